@@ -1,0 +1,74 @@
+# Compiler settings and the helpers every folder uses to declare its targets.
+include_guard(GLOBAL)
+
+add_compile_options(-Wall -Wextra)
+if(BRM_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(BRM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(BRM_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BRM_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Instrument the libraries too, so the fuzzer sees their coverage.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds every direct subfolder that has a CMakeLists.txt, so each component owns its own file.
+macro(brm_add_subfolders)
+  file(GLOB _brm_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _brm_children)
+  foreach(_brm_child IN LISTS _brm_children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_brm_child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_brm_child}/CMakeLists.txt)
+      add_subdirectory(${_brm_child})
+    endif()
+  endforeach()
+endmacro()
+
+# brm_unit_test(NAME n SOURCES ... LIBS ...): a GoogleTest executable, each test labelled "unit".
+function(brm_unit_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE BRM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             BRM_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+  include(GoogleTest)
+  gtest_discover_tests(${T_NAME} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# brm_fuzz_target(NAME n SOURCES ... LIBS ... [SEEDS dir]): a libFuzzer target, run as a test
+# for BRM_FUZZ_SECONDS with the label "fuzz". Built only with BRM_FUZZ.
+function(brm_fuzz_target)
+  cmake_parse_arguments(T "" "NAME;SEEDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT BRM_FUZZ)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  target_link_options(${T_NAME} PRIVATE -fsanitize=fuzzer)
+  set(_corpus ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}-corpus)
+  set(_dirs ${_corpus})
+  if(T_SEEDS)
+    list(APPEND _dirs ${T_SEEDS})
+  endif()
+  add_test(NAME ${T_NAME}
+           COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+                   sh -c "mkdir -p '${_corpus}' && exec \"$0\" -max_total_time=${BRM_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \"$@\""
+                   $<TARGET_FILE:${T_NAME}> ${_dirs})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS fuzz TIMEOUT 0)
+endfunction()
+
+# brm_benchmark(NAME n SOURCES ... LIBS ...): a Google Benchmark executable (not a test).
+function(brm_benchmark)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} benchmark::benchmark)
+  target_compile_definitions(${T_NAME} PRIVATE BRM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             BRM_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+endfunction()

@@ -1,0 +1,75 @@
+// The one interface between the framework and a windowing toolkit. The framework core and the
+// shell never see the toolkit; runtime/gtk implements this for real, runtime/test in process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/core/result.h"
+
+namespace framework {
+
+using WindowId = std::uint64_t;
+
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+};
+
+struct WebviewWindowSettings {
+  std::string label;
+  std::string url;  // loaded directly as an external address
+  std::string title;
+  LogicalSize inner_size{800, 600};
+  std::optional<LogicalSize> min_inner_size;
+  std::optional<std::string> user_agent;  // the whole user-agent string
+};
+
+// Calls from the runtime into the framework. Always made on the main thread.
+struct WindowCallbacks {
+  // Navigations of the top-level document only, never of sub-frames; also consulted for a
+  // script's window.open. Answer true to let the navigation go ahead.
+  std::function<bool(std::string_view target)> on_navigation;
+  // The window is gone (close button, or destroyed by the program).
+  std::function<void()> on_destroyed;
+  // The web view's inspector opened (true) or closed (false), whoever asked for it.
+  std::function<void(bool open)> on_devtools_changed;
+};
+
+class Runtime {
+ public:
+  virtual ~Runtime() = default;
+
+  // Event loop. `run_loop` calls `on_ready` once when the loop runs, then dispatches until
+  // `quit`, and returns the code given to `quit`.
+  virtual Status init() = 0;
+  virtual int run_loop(std::function<void()> on_ready) = 0;
+  virtual void quit(int code) = 0;
+  // Runs `task` on the main thread, soon. Callable from any thread.
+  virtual void post(std::function<void()> task) = 0;
+  virtual bool is_main_thread() const = 0;
+
+  // Windows, each holding one web view. Main thread only.
+  virtual Result<WindowId> create_webview_window(const WebviewWindowSettings& settings,
+                                                 WindowCallbacks callbacks) = 0;
+  virtual Status show(WindowId window) = 0;
+  virtual Status hide(WindowId window) = 0;
+  virtual Status set_focus(WindowId window) = 0;
+  virtual Status navigate(WindowId window, std::string_view url) = 0;
+  virtual Status eval_script(WindowId window, std::string_view script) = 0;
+  virtual Status open_devtools(WindowId window) = 0;
+  virtual Status close_devtools(WindowId window) = 0;
+  virtual Result<bool> is_devtools_open(WindowId window) = 0;
+
+  // Opens a URI (http:, mailto:, file: for paths, ...) with the desktop's default handler,
+  // naming no program and never through a shell.
+  virtual Status open_with_default_handler(std::string_view uri) = 0;
+};
+
+// The runtime linked into this executable: runtime/gtk in the program, runtime/test in tests.
+Runtime& default_runtime();
+
+}  // namespace framework

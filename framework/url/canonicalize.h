@@ -1,0 +1,30 @@
+// Component canonicalisation through the basic URL parser with a state override, as the URL
+// Pattern Standard uses it: https://urlpattern.spec.whatwg.org/#canon-encoding-callbacks
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "framework/core/result.h"
+
+namespace framework::url {
+
+// Each returns the canonical form of one component value, or an error (a TypeError in the
+// standard) whose text says what failed.
+Result<std::string> canonicalize_protocol(std::string_view value);
+Result<std::string> canonicalize_username(std::string_view value);
+Result<std::string> canonicalize_password(std::string_view value);
+Result<std::string> canonicalize_hostname(std::string_view value);
+Result<std::string> canonicalize_ipv6_hostname(std::string_view value);
+Result<std::string> canonicalize_port(std::string_view value, std::string_view protocol = {});
+Result<std::string> canonicalize_pathname(std::string_view value);
+Result<std::string> canonicalize_opaque_pathname(std::string_view value);
+Result<std::string> canonicalize_search(std::string_view value);
+Result<std::string> canonicalize_hash(std::string_view value);
+
+// https://url.spec.whatwg.org/#special-scheme
+bool is_special_scheme(std::string_view scheme);
+// The default port of a special scheme, or -1.
+int default_port(std::string_view scheme);
+
+}  // namespace framework::url
