@@ -1,0 +1,10 @@
+// The display text of a system error: the system's message, " (os error ", the code, ")".
+#pragma once
+
+#include <string>
+
+namespace framework {
+
+std::string os_error_text(int code);
+
+}  // namespace framework
