@@ -1,0 +1,68 @@
+"""A private Xvfb server for one test."""
+
+import os
+import select
+import subprocess
+import time
+
+SCREEN = "1600x1000x24"
+
+
+class Xvfb:
+    def __init__(self, start_timeout=15):
+        self.process = None
+        self.number = None
+        first = 100 + os.getpid() % 400
+        for offset in range(400):
+            number = 100 + (first - 100 + offset) % 400
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            if self._start(number, start_timeout):
+                return
+        raise RuntimeError("no free X display found")
+
+    @property
+    def name(self):
+        return f":{self.number}"
+
+    def _start(self, number, timeout):
+        # -displayfd tells when the server accepts connections; a lost race for the lock file
+        # shows as the server exiting before it writes.
+        read_end, write_end = os.pipe()
+        process = subprocess.Popen(
+            ["Xvfb", f":{number}", "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset",
+             "-displayfd", str(write_end)],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        try:
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                ready, _, _ = select.select([read_end], [], [], 0.2)
+                if ready:
+                    text = os.read(read_end, 64).decode().strip()
+                    if text == str(number):
+                        self.process, self.number = process, number
+                        return True
+                    break
+                if process.poll() is not None:
+                    break
+        finally:
+            os.close(read_end)
+        _stop(process)
+        return False
+
+    def stop(self):
+        if self.process is not None:
+            _stop(self.process)
+            self.process = None
+
+
+def _stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=5)

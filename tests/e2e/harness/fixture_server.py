@@ -1,0 +1,149 @@
+"""The hosted application the shell is pointed at: static pages, a /report sink and a command
+queue that the pages poll, served on 127.0.0.1 by a threaded http.server."""
+
+import collections
+import http.server
+import json
+import mimetypes
+import os
+import threading
+import time
+import urllib.parse
+
+FIXTURE_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "fixture")
+
+
+class Reports:
+    """What the pages saw, shared by every server of a test, in arrival order."""
+
+    def __init__(self):
+        self._items = []
+        self._cond = threading.Condition()
+
+    def add(self, report):
+        with self._cond:
+            report["_received"] = time.monotonic()
+            self._items.append(report)
+            self._cond.notify_all()
+
+    def snapshot(self):
+        with self._cond:
+            return list(self._items)
+
+    def mark(self):
+        with self._cond:
+            return len(self._items)
+
+    def wait_for(self, timeout=15, since=0, **fields):
+        """The first report at or after index `since` whose fields hold these values."""
+        deadline = time.monotonic() + timeout
+        with self._cond:
+            while True:
+                for report in self._items[since:]:
+                    if all(report.get(k) == v for k, v in fields.items()):
+                        return report
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise AssertionError(
+                        f"no report with {fields} within {timeout}s; reports: {self._items[since:]}")
+                self._cond.wait(left)
+
+
+class FixtureServer:
+    def __init__(self, name, reports, port=0, host="127.0.0.1"):
+        self.name = name
+        self.reports = reports
+        self.requests = []
+        self._commands = collections.deque()
+        self._lock = threading.Lock()
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def _send(self, status, body=b"", content_type="text/plain; charset=utf-8"):
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                # Pages of the other origin and data: pages report here too.
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Access-Control-Allow-Headers", "*")
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_OPTIONS(self):
+                self._send(204)
+
+            def do_GET(self):
+                server._record("GET", self.path, self.headers)
+                path = urllib.parse.urlsplit(self.path).path
+                if path == "/command":
+                    command = server._next_command()
+                    self._send(200, json.dumps(command).encode(), "application/json")
+                    return
+                if path == "/":
+                    path = "/index.html"
+                file = os.path.normpath(os.path.join(FIXTURE_DIR, path.lstrip("/")))
+                if not file.startswith(FIXTURE_DIR + os.sep) or not os.path.isfile(file):
+                    self._send(404, b"not found")
+                    return
+                with open(file, "rb") as f:
+                    body = f.read()
+                content_type = mimetypes.guess_type(file)[0] or "application/octet-stream"
+                if content_type.startswith("text/") or content_type.endswith("javascript"):
+                    content_type += "; charset=utf-8"
+                self._send(200, body, content_type)
+
+            def do_POST(self):
+                server._record("POST", self.path, self.headers)
+                length = int(self.headers.get("Content-Length") or 0)
+                body = self.rfile.read(length)
+                if urllib.parse.urlsplit(self.path).path != "/report":
+                    self._send(404, b"not found")
+                    return
+                try:
+                    report = json.loads(body.decode("utf-8"))
+                except (UnicodeDecodeError, json.JSONDecodeError):
+                    report = {"_unparsed": body.decode("utf-8", "replace")}
+                if not isinstance(report, dict):
+                    report = {"_value": report}
+                report["_server"] = server.name
+                server.reports.add(report)
+                self._send(204)
+
+        self._httpd = http.server.ThreadingHTTPServer((host, port), Handler)
+        self._httpd.daemon_threads = True
+        self.host = host
+        self.port = self._httpd.server_address[1]
+        self._thread = threading.Thread(target=self._httpd.serve_forever, name=f"fixture-{name}",
+                                        daemon=True)
+        self._thread.start()
+
+    def url(self, path="", host=None):
+        return f"http://{host or self.host}:{self.port}{path}"
+
+    def _record(self, method, path, headers):
+        with self._lock:
+            self.requests.append((method, path, headers.get("User-Agent")))
+
+    def paths(self, method="GET"):
+        with self._lock:
+            return [p for m, p, _ in self.requests if m == method]
+
+    def push(self, **command):
+        """Queues a command for whichever page of this server polls next."""
+        with self._lock:
+            self._commands.append(command)
+
+    def _next_command(self):
+        with self._lock:
+            return self._commands.popleft() if self._commands else {}
+
+    def stop(self):
+        self._httpd.shutdown()
+        self._httpd.server_close()
+        self._thread.join(timeout=5)

@@ -1,0 +1,104 @@
+"""Everything one test needs around the executable, torn down in reverse order even when the
+test fails: sandbox, display, fixture servers, captured system handler, launches."""
+
+import contextlib
+import os
+import shutil
+import time
+
+from .display import Xvfb
+from .fixture_server import FixtureServer, Reports
+from .program import Program
+from .sandbox import Sandbox
+from .system_handler import CapturedHandler
+from .x11 import X11
+
+
+def artifacts_dir():
+    path = os.environ.get("BRM_E2E_ARTIFACTS") or "/tmp/brm-e2e-artifacts"
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+class Session:
+    def __init__(self, executable, name, display=True, fixture=True, app_port=0,
+                 app_host="127.0.0.1"):
+        self.executable = executable
+        self.name = name
+        self._want_display = display
+        self._want_fixture = fixture
+        self._app_port = app_port
+        self._app_host = app_host
+        self._stack = contextlib.ExitStack()
+        self._launches = []
+        self.xvfb = self.x = None
+        self.reports = self.app = self.other = None
+
+    def __enter__(self):
+        try:
+            self.sandbox = self.new_sandbox()
+            if self._want_display:
+                self.xvfb = Xvfb()
+                self._stack.callback(self.xvfb.stop)
+                self.x = X11(self.xvfb.name)
+            if self._want_fixture:
+                self.reports = Reports()
+                self.app = FixtureServer("app", self.reports, self._app_port, self._app_host)
+                self._stack.callback(self.app.stop)
+                self.other = FixtureServer("other", self.reports)
+                self._stack.callback(self.other.stop)
+            return self
+        except BaseException:
+            self._stack.close()
+            raise
+
+    def __exit__(self, *exc):
+        self._stack.close()
+        return False
+
+    def new_sandbox(self):
+        """A further private home with its own captured handler, for a launch that must not
+        meet the others (single instance, log file)."""
+        sandbox = Sandbox(self.name)
+        self._stack.callback(sandbox.cleanup)
+        sandbox.handler = CapturedHandler(sandbox)
+        return sandbox
+
+    @property
+    def handler(self):
+        return self.sandbox.handler
+
+    def launch(self, args=(), env=None, app_url="fixture", sandbox=None, argv0=None):
+        """Starts the executable. `app_url` "fixture" means the app server's root; None leaves
+        BRM_DESKTOP_APP_URL unset. In `env`, a value of None removes the variable."""
+        sandbox = sandbox or self.sandbox
+        full_env = sandbox.env(self.xvfb.name if self.xvfb else None)
+        if app_url == "fixture":
+            app_url = self.app.url()
+        if app_url is not None:
+            full_env["BRM_DESKTOP_APP_URL"] = app_url
+        for key, value in (env or {}).items():
+            if value is None:
+                full_env.pop(key, None)
+            else:
+                full_env[key] = value
+        name = f"launch{len(self._launches) + 1}"
+        program = Program([argv0 or self.executable, *args], full_env, sandbox.root, name,
+                          executable=self.executable)
+        self._launches.append(program)
+        self._stack.callback(self._keep_output, program, name)
+        self._stack.callback(program.stop)
+        return program
+
+    def _keep_output(self, program, name):
+        target = os.path.join(artifacts_dir(), self.name)
+        os.makedirs(target, exist_ok=True)
+        for path, suffix in ((program.stdout_path, "stdout"), (program.stderr_path, "stderr")):
+            shutil.copyfile(path, os.path.join(target, f"{name}.{suffix}"))
+
+    def screenshot(self, label, settle=0.7):
+        # A report can arrive before the page is painted.
+        time.sleep(settle)
+        path = os.path.join(artifacts_dir(), f"{self.name}-{label}.png")
+        self.x.screenshot(path)
+        return path
