@@ -1,0 +1,12 @@
+// Opening a URI with the desktop's default handler.
+#pragma once
+
+#include <string_view>
+
+#include "framework/core/result.h"
+
+namespace runtime_gtk {
+
+framework::Status launch_default_handler(std::string_view uri);
+
+}  // namespace runtime_gtk

@@ -1,0 +1,169 @@
+#include "runtime/gtk/gtk_runtime.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <utility>
+
+#include "runtime/gtk/default_handler.h"
+#include "runtime/gtk/inspector.h"
+#include "runtime/gtk/web_context.h"
+
+namespace runtime_gtk {
+namespace {
+
+using framework::make_error;
+using framework::Result;
+using framework::Status;
+using framework::WindowId;
+
+gboolean run_posted_task(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void delete_posted_task(gpointer data) {
+  delete static_cast<std::function<void()>*>(data);
+}
+
+}  // namespace
+
+GtkRuntime::GtkRuntime() : main_thread_(std::this_thread::get_id()) {}
+
+Status GtkRuntime::init() {
+  if (initialised_) return {};
+  main_thread_ = std::this_thread::get_id();
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return make_error("failed to initialise GTK: cannot open display");
+  }
+  prepare_default_web_context();
+  initialised_ = true;
+  return {};
+}
+
+int GtkRuntime::run_loop(std::function<void()> on_ready) {
+  if (quit_requested_) return exit_code_;
+  // on_ready runs from inside the loop, so quit() called from it ends this very loop.
+  post([on_ready = std::move(on_ready)] {
+    if (on_ready) on_ready();
+  });
+  loop_running_ = true;
+  gtk_main();
+  loop_running_ = false;
+  return exit_code_;
+}
+
+void GtkRuntime::quit(int code) {
+  if (!is_main_thread()) {
+    post([this, code] { quit(code); });
+    return;
+  }
+  if (quit_requested_) return;
+  quit_requested_ = true;
+  exit_code_ = code;
+  if (loop_running_) gtk_main_quit();
+}
+
+void GtkRuntime::post(std::function<void()> task) {
+  // An idle source on the default context: thread-safe, wakes the loop, and never runs the
+  // task re-entrantly inside the caller, even when the caller is the main thread.
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_task, new std::function<void()>(std::move(task)),
+                  delete_posted_task);
+}
+
+bool GtkRuntime::is_main_thread() const {
+  return std::this_thread::get_id() == main_thread_;
+}
+
+Result<WindowId> GtkRuntime::create_webview_window(const framework::WebviewWindowSettings& settings,
+                                                   framework::WindowCallbacks callbacks) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  WindowId id = next_id_++;
+  auto window = make_webview_window(id, settings, std::move(callbacks),
+                                    [this](WindowId gone) { forget(gone); });
+  windows_.emplace(id, std::move(window));
+  return id;
+}
+
+Result<WebviewWindow*> GtkRuntime::find(WindowId window) {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return make_error("no window with id " + std::to_string(window));
+  return it->second.get();
+}
+
+void GtkRuntime::forget(WindowId window) {
+  windows_.erase(window);
+}
+
+Status GtkRuntime::show(WindowId window) {
+  auto w = find(window);
+  if (!w) return std::move(w).take_error();
+  gtk_widget_show(GTK_WIDGET((*w)->window));
+  return {};
+}
+
+Status GtkRuntime::hide(WindowId window) {
+  auto w = find(window);
+  if (!w) return std::move(w).take_error();
+  gtk_widget_hide(GTK_WIDGET((*w)->window));
+  return {};
+}
+
+Status GtkRuntime::set_focus(WindowId window) {
+  auto w = find(window);
+  if (!w) return std::move(w).take_error();
+  present_window(**w);
+  return {};
+}
+
+Status GtkRuntime::navigate(WindowId window, std::string_view url) {
+  auto w = find(window);
+  if (!w) return std::move(w).take_error();
+  webkit_web_view_load_uri((*w)->view, std::string(url).c_str());
+  return {};
+}
+
+Status GtkRuntime::eval_script(WindowId window, std::string_view script) {
+  auto w = find(window);
+  if (!w) return std::move(w).take_error();
+  webkit_web_view_evaluate_javascript((*w)->view, script.data(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
+Status GtkRuntime::open_devtools(WindowId window) {
+  auto w = find(window);
+  if (!w) return std::move(w).take_error();
+  open_inspector(**w);
+  return {};
+}
+
+Status GtkRuntime::close_devtools(WindowId window) {
+  auto w = find(window);
+  if (!w) return std::move(w).take_error();
+  close_inspector(**w);
+  return {};
+}
+
+Result<bool> GtkRuntime::is_devtools_open(WindowId window) {
+  auto w = find(window);
+  if (!w) return std::move(w).take_error();
+  return inspector_is_open(**w);
+}
+
+Status GtkRuntime::open_with_default_handler(std::string_view uri) {
+  return launch_default_handler(uri);
+}
+
+}  // namespace runtime_gtk
+
+namespace framework {
+
+Runtime& default_runtime() {
+  // Never destroyed: windows and the toolkit must not be torn down by static destructors.
+  static auto* runtime = new runtime_gtk::GtkRuntime();
+  return *runtime;
+}
+
+}  // namespace framework

@@ -1,0 +1,51 @@
+// The real runtime: GTK 3 main loop, windows with WebKitGTK web views.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "framework/core/runtime.h"
+#include "runtime/gtk/webview_window.h"
+
+namespace runtime_gtk {
+
+class GtkRuntime : public framework::Runtime {
+ public:
+  GtkRuntime();
+
+  framework::Status init() override;
+  int run_loop(std::function<void()> on_ready) override;
+  void quit(int code) override;
+  void post(std::function<void()> task) override;
+  bool is_main_thread() const override;
+
+  framework::Result<framework::WindowId> create_webview_window(
+      const framework::WebviewWindowSettings& settings,
+      framework::WindowCallbacks callbacks) override;
+  framework::Status show(framework::WindowId window) override;
+  framework::Status hide(framework::WindowId window) override;
+  framework::Status set_focus(framework::WindowId window) override;
+  framework::Status navigate(framework::WindowId window, std::string_view url) override;
+  framework::Status eval_script(framework::WindowId window, std::string_view script) override;
+  framework::Status open_devtools(framework::WindowId window) override;
+  framework::Status close_devtools(framework::WindowId window) override;
+  framework::Result<bool> is_devtools_open(framework::WindowId window) override;
+
+  framework::Status open_with_default_handler(std::string_view uri) override;
+
+ private:
+  framework::Result<WebviewWindow*> find(framework::WindowId window);
+  void forget(framework::WindowId window);
+
+  std::thread::id main_thread_;
+  bool initialised_ = false;
+  bool loop_running_ = false;
+  bool quit_requested_ = false;
+  int exit_code_ = 0;
+  framework::WindowId next_id_ = 1;
+  std::map<framework::WindowId, std::unique_ptr<WebviewWindow>> windows_;
+};
+
+}  // namespace runtime_gtk

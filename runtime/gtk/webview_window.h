@@ -1,0 +1,32 @@
+// One toplevel GTK window holding one web view, and the callbacks it reports to.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+
+#include "framework/core/runtime.h"
+
+namespace runtime_gtk {
+
+struct WebviewWindow {
+  framework::WindowId id = 0;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  framework::WindowCallbacks callbacks;
+  // Called once from the window's "destroy", after on_destroyed; the owner frees this object.
+  std::function<void(framework::WindowId)> on_gone;
+  // Last inspector state reported through on_devtools_changed.
+  bool devtools_reported = false;
+};
+
+// Builds, loads and shows the window. The returned object is owned by the caller until on_gone.
+std::unique_ptr<WebviewWindow> make_webview_window(
+    framework::WindowId id, const framework::WebviewWindowSettings& settings,
+    framework::WindowCallbacks callbacks, std::function<void(framework::WindowId)> on_gone);
+
+void present_window(WebviewWindow& w);
+
+}  // namespace runtime_gtk

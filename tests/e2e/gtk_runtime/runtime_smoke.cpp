@@ -1,0 +1,123 @@
+// Drives the GTK runtime through the runtime interface alone. Commands arrive on standard input
+// (one per line, read on a worker thread and posted to the loop); every event the runtime
+// reports is printed on standard output, one line each.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "framework/core/runtime.h"
+
+namespace {
+
+framework::Runtime& rt = framework::default_runtime();
+framework::WindowId window_id = 0;
+
+void say(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void report(const std::string& what, const framework::Status& s) {
+  say(s ? "ok " + what : "error " + what + ": " + s.error());
+}
+
+framework::LogicalSize parse_size(const std::string& text) {
+  auto x = text.find('x');
+  return {std::stod(text.substr(0, x)), std::stod(text.substr(x + 1))};
+}
+
+void run_command(const std::string& line) {
+  auto space = line.find(' ');
+  std::string cmd = line.substr(0, space);
+  std::string arg = space == std::string::npos ? "" : line.substr(space + 1);
+  if (cmd == "navigate") {
+    report(cmd, rt.navigate(window_id, arg));
+  } else if (cmd == "eval") {
+    report(cmd, rt.eval_script(window_id, arg));
+  } else if (cmd == "show") {
+    report(cmd, rt.show(window_id));
+  } else if (cmd == "hide") {
+    report(cmd, rt.hide(window_id));
+  } else if (cmd == "focus") {
+    report(cmd, rt.set_focus(window_id));
+  } else if (cmd == "devtools-open") {
+    report(cmd, rt.open_devtools(window_id));
+  } else if (cmd == "devtools-close") {
+    report(cmd, rt.close_devtools(window_id));
+  } else if (cmd == "devtools-state") {
+    auto open = rt.is_devtools_open(window_id);
+    say(open ? std::string("devtools-state ") + (*open ? "true" : "false")
+             : "error " + cmd + ": " + open.error());
+  } else if (cmd == "open") {
+    report(cmd, rt.open_with_default_handler(arg));
+  } else if (cmd == "unknown-window") {
+    report(cmd, rt.show(window_id + 1000));
+  } else if (cmd == "quit") {
+    rt.quit(std::stoi(arg));
+  } else {
+    say("error unknown command " + cmd);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  framework::WebviewWindowSettings settings;
+  settings.label = "main";
+  std::string allow_prefix;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string_view key = argv[i];
+    std::string value = argv[i + 1];
+    if (key == "--url") settings.url = value;
+    if (key == "--title") settings.title = value;
+    if (key == "--size") settings.inner_size = parse_size(value);
+    if (key == "--min") settings.min_inner_size = parse_size(value);
+    if (key == "--ua") settings.user_agent = value;
+    if (key == "--allow-prefix") allow_prefix = value;
+  }
+
+  if (auto s = rt.init(); !s) {
+    say("init-error " + s.error());
+    return 3;
+  }
+  int code = rt.run_loop([&] {
+    say(std::string("ready main-thread=") + (rt.is_main_thread() ? "true" : "false"));
+    framework::WindowCallbacks callbacks;
+    // Allows non-web targets and anything under the prefix, like an own-origin rule would.
+    callbacks.on_navigation = [&](std::string_view target) {
+      bool web = target.starts_with("http:") || target.starts_with("https:");
+      bool allow = !web || target.starts_with(allow_prefix);
+      say("navigation " + std::string(target) + (allow ? " allow" : " deny"));
+      return allow;
+    };
+    callbacks.on_destroyed = [] {
+      say("destroyed");
+      rt.quit(5);
+    };
+    callbacks.on_devtools_changed = [](bool open) {
+      say(std::string("devtools-changed ") + (open ? "true" : "false"));
+    };
+    auto id = rt.create_webview_window(settings, std::move(callbacks));
+    if (!id) {
+      say("create-error " + id.error());
+      rt.quit(4);
+      return;
+    }
+    window_id = *id;
+    say("created " + std::to_string(window_id));
+
+    std::thread([] {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        rt.post([line, off_main = !rt.is_main_thread()] {
+          if (!off_main || !rt.is_main_thread()) say("error post did not reach the main thread");
+          run_command(line);
+        });
+      }
+    }).detach();
+  });
+  say("loop-ended " + std::to_string(code));
+  return code;
+}
