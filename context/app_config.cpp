@@ -1,0 +1,38 @@
+#include "context/app_config.h"
+
+#include "context/build_settings.h"
+#include "context/identity.h"
+
+namespace brm {
+namespace {
+
+using nlohmann::json;
+
+std::unordered_map<std::string, json> plugin_config() {
+  std::unordered_map<std::string, json> plugins;
+  plugins.emplace("deep-link", json{{"desktop", json{{"schemes", json::array({"brindlemarsh"})}}}});
+  plugins.emplace("updater", json{{"active", true},
+                                  {"dialog", true},
+                                  {"endpoints", json::array({BRM_UPDATE_ENDPOINT})},
+                                  {"pubkey", BRM_UPDATE_PUBKEY}});
+  return plugins;
+}
+
+}  // namespace
+
+framework::AppConfig build_app_config() {
+  framework::AppConfig config;
+  config.product_name = std::string(kProductName);
+  config.version = std::string(kVersion);
+  config.identifier = std::string(kIdentifier);
+  config.csp = std::string(kContentSecurityPolicy);
+  config.frontend_dist = std::string(kFrontendDist);
+  config.bundle_icons.assign(std::begin(kBundleIcons), std::end(kBundleIcons));
+  config.windows.webview_install_mode = framework::WebviewInstallMode::download_bootstrapper;
+  config.windows.webview_install_silent = true;
+  config.windows.allow_downgrades = true;
+  config.plugins = plugin_config();
+  return config;
+}
+
+}  // namespace brm

@@ -1,0 +1,71 @@
+#include "context/app_context.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "context/app_config.h"
+#include "context/identity.h"
+#include "context/permission_manifests.h"
+#include "context/window_icon.h"
+
+namespace brm {
+namespace {
+
+constexpr std::string_view kAuthors = "Brindlemarsh";
+constexpr std::string_view kDescription = "Brindlemarsh desktop shell";
+constexpr std::string_view kPackageName = "brindlemarsh_desktop";
+
+void report_failure(std::ostream& report, const std::string& error) {
+  report << "failed to build the application context: " << error << '\n';
+  report.flush();
+}
+
+}  // namespace
+
+ContextSources builtin_context_sources() {
+  return {kVersion, desktop_capabilities()};
+}
+
+std::optional<framework::AppContext> build_app_context(framework::assets::AssetTable assets,
+                                                       const ContextSources& sources,
+                                                       std::ostream& report) {
+  framework::AppContext context;
+  context.config = build_app_config();
+  context.assets = std::make_unique<framework::assets::AssetTable>(assets);
+
+  context.package.name = std::string(kProductName);
+  {
+    const std::string version_text(sources.version);
+    auto version = framework::semver::parse(version_text);
+    if (!version) {
+      report_failure(report, version.error());
+      return std::nullopt;
+    }
+    context.package.version = std::move(*version);
+  }
+  context.package.authors = kAuthors;
+  context.package.description = kDescription;
+  context.package.package_name = kPackageName;
+
+  framework::acl::PermissionManifests manifests = build_permission_manifests();
+  auto table = resolve_access_table(manifests, sources.capabilities);
+  if (!table) {
+    report_failure(report, table.error());
+    return std::nullopt;
+  }
+  context.access_authority =
+      framework::acl::AccessAuthority(std::move(manifests), std::move(*table));
+  context.default_window_icon = default_window_icon();
+  return context;
+}
+
+std::optional<framework::AppContext> build_app_context(framework::assets::AssetTable assets) {
+  return build_app_context(assets, builtin_context_sources(), std::cerr);
+}
+
+std::optional<framework::AppContext> build_context_on_thread(framework::assets::AssetTable assets) {
+  return build_app_context(assets);
+}
+
+}  // namespace brm

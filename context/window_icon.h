@@ -1,0 +1,10 @@
+// The default window icon: icons/32x32.png as straight-alpha RGBA, converted when built.
+#pragma once
+
+#include "framework/core/app_context.h"
+
+namespace brm {
+
+framework::Image default_window_icon();
+
+}  // namespace brm
