@@ -1,0 +1,166 @@
+#include "framework/core/app.h"
+
+#include <future>
+#include <utility>
+
+#include "framework/core/app_core.h"
+#include "framework/core/fatal.h"
+#include "framework/log/log.h"
+
+namespace framework {
+
+std::optional<WindowId> AppCore::find_window(std::string_view label) {
+  std::lock_guard<std::mutex> lock(windows_mutex);
+  auto it = windows.find(label);
+  if (it == windows.end()) return std::nullopt;
+  return it->second;
+}
+
+void AppCore::deliver(AppHandle& app, RunEvent& event) {
+  if (run_callback) run_callback(app, event);
+  for (auto& c : components) c->on_run_event(app, event);
+}
+
+void AppCore::request_exit(AppHandle& app, std::optional<int> code) {
+  RunEvent request = RunEvent::exit_requested(code);
+  deliver(app, request);
+  if (request.exit_prevented()) return;
+  RunEvent exit = RunEvent::exit();
+  deliver(app, exit);
+  runtime.quit(code.value_or(0));
+}
+
+void AppCore::devtools_changed(const std::string& label, bool open) {
+  log::debug("framework::window",
+             "inspector of window `" + label + (open ? "` opened" : "` closed"));
+}
+
+void AppCore::window_destroyed(AppHandle& app, const std::string& label) {
+  bool last;
+  {
+    // The label is forgotten before anyone hears of the destruction.
+    std::lock_guard<std::mutex> lock(windows_mutex);
+    windows.erase(label);
+    last = windows.empty();
+  }
+  RunEvent destroyed = RunEvent::window_destroyed(label);
+  deliver(app, destroyed);
+  if (last) request_exit(app, std::nullopt);
+}
+
+template <class R>
+R on_main_thread(Runtime& runtime, std::function<R()> op) {
+  if (runtime.is_main_thread()) return op();
+  auto task = std::make_shared<std::packaged_task<R()>>(std::move(op));
+  std::future<R> result = task->get_future();
+  runtime.post([task] { (*task)(); });
+  return result.get();
+}
+template Status on_main_thread<Status>(Runtime&, std::function<Status()>);
+template Result<bool> on_main_thread<Result<bool>>(Runtime&, std::function<Result<bool>()>);
+
+// --- AppHandle
+
+std::optional<WebviewWindow> AppHandle::get_webview_window(std::string_view label) const {
+  if (!core_->find_window(label)) return std::nullopt;
+  return WebviewWindow(core_, std::string(label));
+}
+
+WebviewWindowBuilder AppHandle::webview_window(std::string label, url::Url address) const {
+  return WebviewWindowBuilder(core_, std::move(label), std::move(address));
+}
+
+EventId AppHandle::listen(std::string event, EventListener listener) const {
+  return core_->events.listen(std::move(event), std::move(listener));
+}
+
+void AppHandle::emit(std::string_view event, std::string_view payload) const {
+  core_->events.emit(event, payload);
+}
+
+void AppHandle::exit(int code) const {
+  auto core = core_;
+  core_->runtime.post([core, code] {
+    AppHandle app = AppCore::handle_of(core);
+    core->request_exit(app, code);
+  });
+}
+
+void AppHandle::run_on_main_thread(std::function<void()> task) const {
+  core_->runtime.post(std::move(task));
+}
+
+const AppContext& AppHandle::context() const {
+  return core_->context;
+}
+Runtime& AppHandle::runtime() const {
+  return core_->runtime;
+}
+StateStore& AppHandle::state_store() const {
+  return core_->state;
+}
+
+std::vector<Component*> AppHandle::components() const {
+  std::vector<Component*> out;
+  out.reserve(core_->components.size());
+  for (auto& c : core_->components) out.push_back(c.get());
+  return out;
+}
+
+// --- App
+
+int App::run_loop(RunCallback callback) {
+  core_->run_callback = std::move(callback);
+  auto core = core_;
+  return core_->runtime.run_loop([core] {
+    App app(core);
+    if (core->setup) {
+      SetupHook hook = std::move(core->setup);
+      Status status = hook(app);
+      if (!status) {
+        fatal_error("Failed to setup app: error encountered during setup hook: " + status.error());
+      }
+    }
+    RunEvent ready = RunEvent::ready();
+    core->deliver(app, ready);
+  });
+}
+
+void App::run(RunCallback callback) {
+  end_process(run_loop(std::move(callback)));
+}
+
+// --- AppBuilder
+
+AppBuilder::AppBuilder(Runtime& runtime) : handle_(std::make_shared<AppCore>(runtime)) {}
+
+AppBuilder& AppBuilder::plugin(std::unique_ptr<Component> component) {
+  handle_.core_->components.push_back(std::move(component));
+  return *this;
+}
+
+AppBuilder& AppBuilder::invoke_handler(InvokeHandler handler) {
+  handle_.core_->invoke_handler = std::move(handler);
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  handle_.core_->setup = std::move(hook);
+  return *this;
+}
+
+Result<App> AppBuilder::build(AppContext context) {
+  AppCore& core = *handle_.core_;
+  core.context = std::move(context);
+  if (Status started = core.runtime.init(); !started) return std::move(started).take_error();
+  for (auto& component : core.components) {
+    Status status = component->initialize(handle_);
+    if (!status) {
+      return make_error("failed to initialise component `" + std::string(component->name()) +
+                        "`: " + status.error());
+    }
+  }
+  return App(handle_.core_);
+}
+
+}  // namespace framework

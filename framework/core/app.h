@@ -1,0 +1,112 @@
+// The application: its builder, its clonable handle and the running application.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/app_context.h"
+#include "framework/core/component.h"
+#include "framework/core/events.h"
+#include "framework/core/invoke.h"
+#include "framework/core/result.h"
+#include "framework/core/run_event.h"
+#include "framework/core/runtime.h"
+#include "framework/core/state_store.h"
+#include "framework/core/webview_window.h"
+
+namespace framework {
+
+struct AppCore;
+class App;
+
+using SetupHook = std::function<Status(App&)>;
+using RunCallback = std::function<void(AppHandle&, RunEvent&)>;
+
+// A cheap, clonable reference to the application, usable from any thread. Work that touches a
+// window is carried to the main thread.
+class AppHandle {
+ public:
+  std::optional<WebviewWindow> get_webview_window(std::string_view label) const;
+  WebviewWindowBuilder webview_window(std::string label, url::Url address) const;
+
+  template <class T>
+  void manage(T value) const {
+    state_store().manage(std::move(value));
+  }
+  template <class T>
+  T* try_state() const {
+    return state_store().try_get<T>();
+  }
+  template <class T>
+  T& state() const {
+    return state_store().get<T>();
+  }
+  // The registered component of type T, or null.
+  template <class T>
+  T* component() const {
+    for (Component* c : components())
+      if (auto* found = dynamic_cast<T*>(c)) return found;
+    return nullptr;
+  }
+
+  EventId listen(std::string event, EventListener listener) const;
+  void emit(std::string_view event, std::string_view payload) const;
+
+  // Asks for the application's exit with `code`; the run-event callback sees the request.
+  void exit(int code) const;
+  void run_on_main_thread(std::function<void()> task) const;
+
+  const AppContext& context() const;
+  Runtime& runtime() const;
+
+ protected:
+  explicit AppHandle(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
+  std::shared_ptr<AppCore> core_;
+
+ private:
+  friend class AppBuilder;
+  friend class WebviewWindow;
+  friend class WebviewWindowBuilder;
+  friend struct AppCore;
+  StateStore& state_store() const;
+  std::vector<Component*> components() const;
+};
+
+class App : public AppHandle {
+ public:
+  AppHandle handle() const { return *this; }
+  // Enters the event loop; the process ends when the loop ends.
+  [[noreturn]] void run(RunCallback callback);
+  // The same, but returns the loop's exit code instead of ending the process (tests).
+  int run_loop(RunCallback callback);
+
+ private:
+  friend class AppBuilder;
+  using AppHandle::AppHandle;
+};
+
+class AppBuilder {
+ public:
+  explicit AppBuilder(Runtime& runtime = default_runtime());
+
+  AppBuilder& plugin(std::unique_ptr<Component> component);
+  template <class T>
+  AppBuilder& manage(T value) {
+    handle_.manage(std::move(value));
+    return *this;
+  }
+  AppBuilder& invoke_handler(InvokeHandler handler);
+  AppBuilder& setup(SetupHook hook);
+
+  // Starts the runtime and initialises the components in order.
+  Result<App> build(AppContext context);
+
+ private:
+  AppHandle handle_;
+};
+
+}  // namespace framework

@@ -1,0 +1,45 @@
+// The shared state behind every AppHandle. Private to the framework core.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/core/app.h"
+
+namespace framework {
+
+struct AppCore {
+  explicit AppCore(Runtime& r) : runtime(r) {}
+  static AppHandle handle_of(std::shared_ptr<AppCore> core) { return AppHandle(std::move(core)); }
+
+  Runtime& runtime;
+  AppContext context;
+  StateStore state;
+  EventBus events;
+  std::vector<std::unique_ptr<Component>> components;
+  InvokeHandler invoke_handler;
+  SetupHook setup;
+  RunCallback run_callback;
+
+  std::mutex windows_mutex;
+  std::map<std::string, WindowId, std::less<>> windows;
+
+  std::optional<WindowId> find_window(std::string_view label);
+  // Delivers a run event to the callback and then to every component.
+  void deliver(AppHandle& app, RunEvent& event);
+  // Raises an exit request; ends the loop unless the callback prevents it. Main thread.
+  void request_exit(AppHandle& app, std::optional<int> code);
+  void window_destroyed(AppHandle& app, const std::string& label);
+  // Recorded at Debug level, so diagnostics mode shows when an inspector comes and goes.
+  void devtools_changed(const std::string& label, bool open);
+};
+
+// Runs `op` on the main thread and waits for its result.
+template <class R>
+R on_main_thread(Runtime& runtime, std::function<R()> op);
+
+}  // namespace framework

@@ -1,0 +1,123 @@
+#include "framework/core/webview_window.h"
+
+#include <utility>
+
+#include "framework/core/app_core.h"
+
+namespace framework {
+
+namespace {
+// Window requests that the runtime refuses carry this prefix to the caller.
+Status runtime_status(Status status) {
+  if (status) return status;
+  return make_error("runtime error: " + status.error());
+}
+}  // namespace
+
+template <class R>
+R WebviewWindow::with_window(const std::function<R(Runtime&, WindowId)>& op) const {
+  auto core = core_;
+  std::string label = label_;
+  return on_main_thread<R>(core->runtime, [core, label, op]() -> R {
+    std::optional<WindowId> id = core->find_window(label);
+    if (!id) return make_error("window not found");
+    return op(core->runtime, *id);
+  });
+}
+
+Status WebviewWindow::show() const {
+  return with_window<Status>([](Runtime& r, WindowId id) { return runtime_status(r.show(id)); });
+}
+Status WebviewWindow::hide() const {
+  return with_window<Status>([](Runtime& r, WindowId id) { return runtime_status(r.hide(id)); });
+}
+Status WebviewWindow::set_focus() const {
+  return with_window<Status>(
+      [](Runtime& r, WindowId id) { return runtime_status(r.set_focus(id)); });
+}
+Status WebviewWindow::navigate(const url::Url& address) const {
+  std::string href(address.href());
+  return with_window<Status>(
+      [href](Runtime& r, WindowId id) { return runtime_status(r.navigate(id, href)); });
+}
+Status WebviewWindow::eval(std::string script) const {
+  return with_window<Status>([script = std::move(script)](Runtime& r, WindowId id) {
+    return runtime_status(r.eval_script(id, script));
+  });
+}
+Status WebviewWindow::open_devtools() const {
+  return with_window<Status>(
+      [](Runtime& r, WindowId id) { return runtime_status(r.open_devtools(id)); });
+}
+Status WebviewWindow::close_devtools() const {
+  return with_window<Status>(
+      [](Runtime& r, WindowId id) { return runtime_status(r.close_devtools(id)); });
+}
+Result<bool> WebviewWindow::is_devtools_open() const {
+  return with_window<Result<bool>>([](Runtime& r, WindowId id) -> Result<bool> {
+    Result<bool> open = r.is_devtools_open(id);
+    if (!open) return make_error("runtime error: " + open.error());
+    return open;
+  });
+}
+
+WebviewWindowBuilder::WebviewWindowBuilder(std::shared_ptr<AppCore> core, std::string label,
+                                           url::Url address)
+    : core_(std::move(core)) {
+  settings_.label = std::move(label);
+  settings_.url = std::string(address.href());
+}
+
+WebviewWindowBuilder& WebviewWindowBuilder::title(std::string title) {
+  settings_.title = std::move(title);
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::inner_size(double width, double height) {
+  settings_.inner_size = {width, height};
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::min_inner_size(double width, double height) {
+  settings_.min_inner_size = LogicalSize{width, height};
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::user_agent(std::string user_agent) {
+  settings_.user_agent = std::move(user_agent);
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::on_navigation(NavigationHandler handler) {
+  on_navigation_ = std::move(handler);
+  return *this;
+}
+
+Result<WebviewWindow> WebviewWindowBuilder::build() {
+  if (core_->find_window(settings_.label)) {
+    return make_error("a window with label `" + settings_.label + "` already exists");
+  }
+  WindowCallbacks callbacks;
+  callbacks.on_navigation = [handler = on_navigation_](std::string_view target) {
+    if (!handler) return true;
+    // A target the URL parser rejects is left to the web view.
+    Result<url::Url> parsed = url::parse(target);
+    return parsed ? handler(*parsed) : true;
+  };
+  std::weak_ptr<AppCore> weak = core_;
+  std::string label = settings_.label;
+  callbacks.on_destroyed = [weak, label] {
+    if (auto core = weak.lock()) {
+      AppHandle app = AppCore::handle_of(core);
+      core->window_destroyed(app, label);
+    }
+  };
+  callbacks.on_devtools_changed = [weak, label](bool open) {
+    if (auto core = weak.lock()) core->devtools_changed(label, open);
+  };
+  Result<WindowId> id = core_->runtime.create_webview_window(settings_, std::move(callbacks));
+  if (!id) return make_error("runtime error: " + id.error());
+  {
+    std::lock_guard<std::mutex> lock(core_->windows_mutex);
+    core_->windows.emplace(settings_.label, *id);
+  }
+  return WebviewWindow(core_, settings_.label);
+}
+
+}  // namespace framework

@@ -1,0 +1,20 @@
+// The logging component in the application's component order.
+#pragma once
+
+#include "framework/core/component.h"
+#include "framework/log/log_component.h"
+
+namespace framework {
+
+class LogPlugin final : public Component {
+ public:
+  explicit LogPlugin(log::LogSettings settings) : logger_(std::move(settings)) {}
+  std::string_view name() const override { return "log"; }
+  // The folders are named after the application identifier of the context.
+  Status initialize(AppHandle& app) override;
+
+ private:
+  log::LogComponent logger_;
+};
+
+}  // namespace framework

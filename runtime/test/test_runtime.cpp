@@ -1,0 +1,241 @@
+#include "runtime/test/test_runtime.h"
+
+#include <utility>
+
+namespace framework {
+Runtime& default_runtime() {
+  return testing::test_runtime();
+}
+}  // namespace framework
+
+namespace framework::testing {
+
+TestRuntime& test_runtime() {
+  static TestRuntime runtime;
+  return runtime;
+}
+
+void TestRuntime::reset() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  operations_.clear();
+  failures_.clear();
+  windows_.clear();
+  queue_.clear();
+  opened_.clear();
+  quit_code_.reset();
+  main_thread_ = std::this_thread::get_id();
+}
+
+std::vector<std::string> TestRuntime::operations() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return operations_;
+}
+
+void TestRuntime::fail(const std::string& operation, std::string text) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  failures_[operation] = std::move(text);
+}
+
+std::optional<std::string> TestRuntime::record(const std::string& operation,
+                                               const std::string& detail) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  operations_.push_back(detail.empty() ? operation : operation + " " + detail);
+  auto it = failures_.find(operation);
+  if (it == failures_.end()) return std::nullopt;
+  return it->second;
+}
+
+TestRuntime::Window* TestRuntime::find(WindowId id) {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+std::string TestRuntime::label_of(WindowId id) const {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? "#" + std::to_string(id) : it->second.settings.label;
+}
+
+std::optional<TestRuntime::Window> TestRuntime::window(const std::string& label) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto& [id, w] : windows_)
+    if (w.settings.label == label) return w;
+  return std::nullopt;
+}
+
+void TestRuntime::close_window(const std::string& label) {
+  std::function<void()> destroyed;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+      if (it->second.settings.label != label) continue;
+      destroyed = it->second.callbacks.on_destroyed;
+      windows_.erase(it);
+      break;
+    }
+  }
+  if (destroyed) destroyed();
+}
+
+bool TestRuntime::request_navigation(const std::string& label, const std::string& target) {
+  std::function<bool(std::string_view)> policy;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (auto& [id, w] : windows_)
+      if (w.settings.label == label) policy = w.callbacks.on_navigation;
+  }
+  bool allowed = !policy || policy(target);
+  if (allowed) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (auto& [id, w] : windows_)
+      if (w.settings.label == label) w.current_url = target;
+  }
+  return allowed;
+}
+
+std::vector<std::string> TestRuntime::opened_uris() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return opened_;
+}
+
+std::optional<int> TestRuntime::quit_code() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return quit_code_;
+}
+
+Status TestRuntime::init() {
+  if (auto failure = record("init", "")) return make_error(*failure);
+  return {};
+}
+
+int TestRuntime::run_loop(std::function<void()> on_ready) {
+  record("run_loop", "");
+  on_ready();
+  drain();
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // A loop that ran out of work without being quit reports -1, so tests can go on driving it.
+  return quit_code_.value_or(-1);
+}
+
+void TestRuntime::drain() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      if (quit_code_ || queue_.empty()) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    task();
+  }
+}
+
+void TestRuntime::quit(int code) {
+  record("quit", std::to_string(code));
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!quit_code_) quit_code_ = code;
+}
+
+void TestRuntime::post(std::function<void()> task) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  queue_.push_back(std::move(task));
+}
+
+bool TestRuntime::is_main_thread() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return std::this_thread::get_id() == main_thread_;
+}
+
+Result<WindowId> TestRuntime::create_webview_window(const WebviewWindowSettings& settings,
+                                                    WindowCallbacks callbacks) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (auto failure = record("create_webview_window", settings.label + " " + settings.url))
+    return make_error(*failure);
+  WindowId id = next_id_++;
+  windows_[id] = Window{settings, std::move(callbacks), true, false, settings.url, {}};
+  return id;
+}
+
+Status TestRuntime::window_op(const char* operation, WindowId window,
+                              const std::function<void(Window&)>& effect) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (auto failure = record(operation, label_of(window))) return make_error(*failure);
+  Window* w = find(window);
+  if (!w) return make_error("no such window");
+  effect(*w);
+  return {};
+}
+
+Status TestRuntime::show(WindowId window) {
+  return window_op("show", window, [](Window& w) { w.visible = true; });
+}
+Status TestRuntime::hide(WindowId window) {
+  return window_op("hide", window, [](Window& w) { w.visible = false; });
+}
+Status TestRuntime::set_focus(WindowId window) {
+  return window_op("set_focus", window, [](Window&) {});
+}
+Status TestRuntime::eval_script(WindowId window, std::string_view script) {
+  return window_op("eval_script", window, [&](Window& w) { w.evaluated.emplace_back(script); });
+}
+
+Status TestRuntime::navigate(WindowId window, std::string_view url) {
+  std::function<bool(std::string_view)> policy;
+  std::string label;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (auto failure = record("navigate", label_of(window) + " " + std::string(url)))
+      return make_error(*failure);
+    Window* w = find(window);
+    if (!w) return make_error("no such window");
+    label = w->settings.label;
+  }
+  // Like a real web view, every navigation passes the policy before it starts.
+  request_navigation(label, std::string(url));
+  return {};
+}
+
+Status TestRuntime::open_devtools(WindowId window) {
+  std::function<void(bool)> changed;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (auto failure = record("open_devtools", label_of(window))) return make_error(*failure);
+    Window* w = find(window);
+    if (!w) return make_error("no such window");
+    if (!w->devtools_open) changed = w->callbacks.on_devtools_changed;
+    w->devtools_open = true;
+  }
+  if (changed) changed(true);
+  return {};
+}
+
+Status TestRuntime::close_devtools(WindowId window) {
+  std::function<void(bool)> changed;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (auto failure = record("close_devtools", label_of(window))) return make_error(*failure);
+    Window* w = find(window);
+    if (!w) return make_error("no such window");
+    if (w->devtools_open) changed = w->callbacks.on_devtools_changed;
+    w->devtools_open = false;
+  }
+  if (changed) changed(false);
+  return {};
+}
+
+Result<bool> TestRuntime::is_devtools_open(WindowId window) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (auto failure = record("is_devtools_open", label_of(window))) return make_error(*failure);
+  Window* w = find(window);
+  if (!w) return make_error("no such window");
+  return w->devtools_open;
+}
+
+Status TestRuntime::open_with_default_handler(std::string_view uri) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (auto failure = record("open_with_default_handler", std::string(uri)))
+    return make_error(*failure);
+  opened_.emplace_back(uri);
+  return {};
+}
+
+}  // namespace framework::testing

@@ -1,0 +1,89 @@
+// The in-process runtime: records every operation in order, can make any operation fail with
+// a given text, and runs posted work on the calling thread.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/core/runtime.h"
+
+namespace framework::testing {
+
+class TestRuntime final : public Runtime {
+ public:
+  struct Window {
+    WebviewWindowSettings settings;
+    WindowCallbacks callbacks;
+    bool visible = true;
+    bool devtools_open = false;
+    std::string current_url;
+    std::vector<std::string> evaluated;
+  };
+
+  // Forgets everything: windows, records, failures, queued work.
+  void reset();
+
+  // The operations in order, e.g. "show main", "navigate main http://x/".
+  std::vector<std::string> operations() const;
+  // Makes every later call of `operation` (e.g. "show") fail with `text`.
+  void fail(const std::string& operation, std::string text);
+
+  // The simulated user and system.
+  std::optional<Window> window(const std::string& label) const;
+  // The close button: the window is destroyed and the framework told.
+  void close_window(const std::string& label);
+  // What the page would do: a top-level navigation request; returns the policy's answer.
+  bool request_navigation(const std::string& label, const std::string& target);
+  std::vector<std::string> opened_uris() const;
+  std::optional<int> quit_code() const;
+
+  // Runtime
+  Status init() override;
+  int run_loop(std::function<void()> on_ready) override;
+  void quit(int code) override;
+  void post(std::function<void()> task) override;
+  bool is_main_thread() const override;
+  // Runs queued work until none is left or the loop was quit.
+  void drain();
+
+  Result<WindowId> create_webview_window(const WebviewWindowSettings& settings,
+                                         WindowCallbacks callbacks) override;
+  Status show(WindowId window) override;
+  Status hide(WindowId window) override;
+  Status set_focus(WindowId window) override;
+  Status navigate(WindowId window, std::string_view url) override;
+  Status eval_script(WindowId window, std::string_view script) override;
+  Status open_devtools(WindowId window) override;
+  Status close_devtools(WindowId window) override;
+  Result<bool> is_devtools_open(WindowId window) override;
+  Status open_with_default_handler(std::string_view uri) override;
+
+ private:
+  // Records the operation; returns the injected failure, if any.
+  std::optional<std::string> record(const std::string& operation, const std::string& detail);
+  Window* find(WindowId id);
+  Status window_op(const char* operation, WindowId window,
+                   const std::function<void(Window&)>& effect);
+  std::string label_of(WindowId id) const;
+
+  mutable std::recursive_mutex mutex_;
+  std::vector<std::string> operations_;
+  std::map<std::string, std::string> failures_;
+  std::map<WindowId, Window> windows_;
+  WindowId next_id_ = 1;
+  std::deque<std::function<void()>> queue_;
+  std::vector<std::string> opened_;
+  std::optional<int> quit_code_;
+  std::thread::id main_thread_ = std::this_thread::get_id();
+};
+
+// The process's TestRuntime, the one `default_runtime()` returns in tests.
+TestRuntime& test_runtime();
+
+}  // namespace framework::testing

@@ -1,0 +1,82 @@
+#include "src/lib.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "context/app_context.h"
+#include "context/local_page.h"
+#include "framework/core/fatal.h"
+#include "framework/core/process_args.h"
+#include "framework/opener/opener.h"
+#include "framework/plugins/log_plugin.h"
+#include "src/app_url.h"
+#include "src/context_thread.h"
+#include "src/diagnostics.h"
+#include "src/log_settings.h"
+#include "src/setup.h"
+
+namespace brm {
+
+namespace {
+
+std::optional<std::string> env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+void write_stderr_line(std::string line) {
+  line += '\n';
+  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+}  // namespace
+
+void run(ContextBody build_context) {
+  bool diagnostics = decide_diagnostics(env("BRM_DESKTOP_DEBUG"), framework::process_args());
+  std::string app_url = resolve_app_url(env("BRM_DESKTOP_APP_URL"));
+  framework::Result<framework::url::Url> parsed = parse_app_url(app_url);
+  if (!parsed) {
+    write_stderr_line(parsed.error());
+    framework::end_process(1);
+  }
+  if (diagnostics) write_stderr_line(std::string(kDiagnosticsBanner));
+
+  framework::AppBuilder builder;
+  builder.plugin(std::make_unique<framework::NamedComponent>("global-shortcut"))
+      .plugin(std::make_unique<framework::LogPlugin>(log_settings(diagnostics)))
+      .plugin(std::make_unique<framework::Opener>())
+      .plugin(std::make_unique<framework::NamedComponent>("single-instance"))
+      .plugin(std::make_unique<framework::NamedComponent>("deep-link"))
+      .plugin(std::make_unique<framework::NamedComponent>("notification"))
+      .plugin(std::make_unique<framework::NamedComponent>("updater"))
+      .plugin(std::make_unique<framework::NamedComponent>("process"));
+  builder.manage(AppStateLock(AppState{app_url}));
+  builder.setup([capture = SetupCapture{std::move(parsed).value(), app_url, diagnostics}](
+                    framework::App& app) mutable { return setup_app(app, std::move(capture)); });
+
+  std::optional<framework::AppContext> context = build_on_context_thread(std::move(build_context));
+  if (!context) {
+    write_stderr_line("failed to create the application context of the desktop framework");
+    framework::end_process(framework::kFatalExitStatus);
+  }
+
+  framework::Result<framework::App> app = builder.build(std::move(*context));
+  if (!app) {
+    framework::fatal_error("error while running the desktop framework application: " + app.error());
+  }
+  app->run(&handle_run_event);
+}
+
+void run() {
+  run([assets = local_page_assets()]() mutable {
+    return build_context_on_thread(std::move(assets));
+  });
+}
+
+}  // namespace brm

@@ -1,0 +1,15 @@
+#include "src/lib.h"
+#include "src/setup.h"
+
+namespace brm {
+
+void handle_run_event(framework::AppHandle& app, framework::RunEvent& event) {
+  if (!event.is_exit_requested() || event.code()) return;
+  auto main = app.get_webview_window(kMainLabel);
+  if (!main) return;
+  (void)main->hide();
+  // Hidden or not, the program stays; "Quit" carries a code and is never held back here.
+  event.prevent_exit();
+}
+
+}  // namespace brm

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "runtime/test/test_runtime.h"
+#include "src/lib.h"
+
+namespace {
+
+using framework::testing::test_runtime;
+using ::testing::ExitedWithCode;
+
+// Each death test runs `run` in a child; this prepares that child's environment.
+void prepare(const char* app_url, const char* debug) {
+  test_runtime().reset();
+  std::string home = ::testing::TempDir() + "run_test_home";
+  std::filesystem::create_directories(home);
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  if (app_url) {
+    setenv("BRM_DESKTOP_APP_URL", app_url, 1);
+  } else {
+    unsetenv("BRM_DESKTOP_APP_URL");
+  }
+  if (debug) {
+    setenv("BRM_DESKTOP_DEBUG", debug, 1);
+  } else {
+    unsetenv("BRM_DESKTOP_DEBUG");
+  }
+}
+
+[[noreturn]] void run_with(const char* app_url, const char* debug) {
+  prepare(app_url, debug);
+  brm::run();
+}
+
+TEST(Run, ABadAddressEndsWithItsOneLineAndStatusOneBeforeAnythingElse) {
+  for (const char* debug : {static_cast<const char*>(nullptr), "1"}) {
+    EXPECT_EXIT(run_with("file:///tmp/x", debug), ExitedWithCode(1),
+                "^App URL must use http or https\n$");
+    EXPECT_EXIT(run_with("///", debug), ExitedWithCode(1),
+                "^Invalid BRM_DESKTOP_APP_URL: relative URL without a base\n$");
+  }
+}
+
+TEST(Run, DiagnosticsModeWritesTheBannerAsItsOnlyLine) {
+  // The test runtime's loop runs out of work, so the process ends with -1 (255).
+  EXPECT_EXIT(run_with("http://127.0.0.1:4100", " TRUE "), ExitedWithCode(255),
+              "^Brindlemarsh desktop: diagnostics enabled \\(BRM_DESKTOP_DEBUG or --devtools\\)\\. "
+              "Logs: shell LogDir; inspector: tray, Ctrl\\+Shift\\+Alt\\+I, or "
+              "brindlemarsh://devtools\n$");
+  EXPECT_EXIT(run_with("http://127.0.0.1:4100", nullptr), ExitedWithCode(255), "^$");
+}
+
+TEST(Run, AWindowThatCannotBeCreatedIsAFatalSetupError) {
+  auto statement = [] {
+    prepare("http://127.0.0.1:4100", nullptr);
+    test_runtime().fail("create_webview_window", "no display");
+    brm::run();
+  };
+  EXPECT_EXIT(statement(), ExitedWithCode(101),
+              "^Failed to setup app: error encountered during setup hook: runtime error: no "
+              "display\n$");
+}
+
+TEST(Run, AContextThatCannotBeBuiltEndsWithOneLineAndStatus101) {
+  auto statement = [] {
+    prepare("http://127.0.0.1:4100", nullptr);
+    brm::run([] { return std::optional<framework::AppContext>(); });
+  };
+  EXPECT_EXIT(statement(), ExitedWithCode(101),
+              "^failed to create the application context of the desktop framework\n$");
+}
+
+TEST(Run, ALogFolderThatCannotBePreparedFailsTheBuild) {
+  auto statement = [] {
+    prepare("http://127.0.0.1:4100", nullptr);
+    std::string file = ::testing::TempDir() + "run_test_not_a_dir";
+    FILE* f = std::fopen(file.c_str(), "w");
+    std::fclose(f);
+    setenv("XDG_DATA_HOME", file.c_str(), 1);
+    brm::run();
+  };
+  EXPECT_EXIT(statement(), ExitedWithCode(101),
+              "^error while running the desktop framework application: failed to initialise "
+              "component `log`: .+\n$");
+}
+
+}  // namespace
