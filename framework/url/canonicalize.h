@@ -14,7 +14,9 @@ namespace framework::url {
 Result<std::string> canonicalize_protocol(std::string_view value);
 Result<std::string> canonicalize_username(std::string_view value);
 Result<std::string> canonicalize_password(std::string_view value);
-Result<std::string> canonicalize_hostname(std::string_view value);
+// `protocol`, when given, decides whether the host is read as a special URL's host; an empty
+// one reads it so.
+Result<std::string> canonicalize_hostname(std::string_view value, std::string_view protocol = {});
 Result<std::string> canonicalize_ipv6_hostname(std::string_view value);
 Result<std::string> canonicalize_port(std::string_view value, std::string_view protocol = {});
 Result<std::string> canonicalize_pathname(std::string_view value);

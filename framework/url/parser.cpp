@@ -1,0 +1,648 @@
+#include "framework/url/parser.h"
+
+#include "framework/url/canonicalize.h"
+#include "framework/url/host.h"
+#include "framework/url/percent_encode.h"
+
+namespace framework::url {
+namespace {
+
+constexpr int kEof = -1;
+
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(s[0])) &&
+         (s[1] == ':' || s[1] == '|');
+}
+
+bool is_normalized_windows_drive_letter(std::string_view s) {
+  return is_windows_drive_letter(s) && s[1] == ':';
+}
+
+bool starts_with_windows_drive_letter(std::string_view s) {
+  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
+  if (s.size() == 2) return true;
+  const char c = s[2];
+  return c == '/' || c == '\\' || c == '?' || c == '#';
+}
+
+bool is_dot(std::string_view s, std::size_t& i) {
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    return true;
+  }
+  if (i + 2 < s.size() && s[i] == '%' && s[i + 1] == '2' && (s[i + 2] | 0x20) == 'e') {
+    i += 3;
+    return true;
+  }
+  return false;
+}
+
+bool is_single_dot(std::string_view s) {
+  std::size_t i = 0;
+  return is_dot(s, i) && i == s.size();
+}
+
+bool is_double_dot(std::string_view s) {
+  std::size_t i = 0;
+  return is_dot(s, i) && is_dot(s, i) && i == s.size();
+}
+
+bool is_scheme_code_point(unsigned char c) {
+  return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
+}
+
+// Leading and trailing C0 controls and spaces go, and every tab and newline anywhere.
+std::string_view preprocess(std::string_view input, bool trim, std::string& storage) {
+  if (trim) {
+    while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) {
+      input.remove_prefix(1);
+    }
+    while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) {
+      input.remove_suffix(1);
+    }
+  }
+  std::size_t first = 0;
+  while (first < input.size() && input[first] != '\t' && input[first] != '\n' &&
+         input[first] != '\r') {
+    ++first;
+  }
+  if (first == input.size()) return input;
+  storage.reserve(input.size());
+  for (char c : input) {
+    if (c != '\t' && c != '\n' && c != '\r') storage.push_back(c);
+  }
+  return storage;
+}
+
+}  // namespace
+
+bool Parser::is_file() const {
+  return std::string_view(url_.href_).substr(0, url_.scheme_end_) == "file";
+}
+
+void Parser::begin_query() {
+  url_.query_start_ = static_cast<std::uint32_t>(url_.href_.size());
+  url_.href_.push_back('?');
+}
+
+void Parser::begin_fragment() {
+  url_.fragment_start_ = static_cast<std::uint32_t>(url_.href_.size());
+  url_.href_.push_back('#');
+}
+
+std::uint32_t Parser::base_authority_end() const {
+  if (!base_->has_host_ && base_->path_start_ == base_->scheme_end_ + 3) {
+    return base_->scheme_end_ + 1;  // the "/." that keeps "//" out of the authority
+  }
+  return base_->path_start_;
+}
+
+// Copies `base` from its start up to `end` (a component boundary), without any "/." prefix,
+// which `finish` puts back when the path still needs it.
+void Parser::copy_base(std::uint32_t end) {
+  const Url& b = *base_;
+  std::string& out = url_.href_;
+  const std::uint32_t authority_end = base_authority_end();
+  const std::uint32_t shift = b.path_start_ - authority_end;
+  if (end <= authority_end || shift == 0) {
+    out.assign(b.href_, 0, end);
+  } else {
+    out.assign(b.href_, 0, authority_end);
+    out.append(b.href_, b.path_start_, end - b.path_start_);
+  }
+  url_.scheme_end_ = b.scheme_end_;
+  url_.is_special_ = b.is_special_;
+  url_.has_opaque_path_ = false;
+  if (end <= b.scheme_end_ + 1) {
+    url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_ = end;
+    url_.has_host_ = false;
+    url_.port_ = -1;
+  } else {
+    url_.username_end_ = b.username_end_;
+    url_.host_start_ = b.host_start_;
+    url_.host_end_ = b.host_end_;
+    url_.has_host_ = b.has_host_;
+    url_.port_ = b.port_;
+    url_.path_start_ = authority_end;
+    if (end > authority_end) url_.has_opaque_path_ = b.has_opaque_path_;
+  }
+  url_.query_start_ =
+      b.query_start_ != Url::npos && b.query_start_ < end ? b.query_start_ - shift : Url::npos;
+  url_.fragment_start_ = Url::npos;
+}
+
+void Parser::append_base_query() {
+  const Url& b = *base_;
+  if (b.query_start_ == Url::npos) return;
+  const std::uint32_t query_end = b.fragment_start_ != Url::npos
+                                      ? b.fragment_start_
+                                      : static_cast<std::uint32_t>(b.href_.size());
+  url_.query_start_ = static_cast<std::uint32_t>(url_.href_.size());
+  url_.href_.append(b.href_, b.query_start_, query_end - b.query_start_);
+}
+
+// https://url.spec.whatwg.org/#shorten-a-urls-path
+void Parser::shorten_path() {
+  std::string& out = url_.href_;
+  const std::string_view path = std::string_view(out).substr(url_.path_start_);
+  if (path.empty()) return;
+  const std::size_t last = path.rfind('/');
+  if (last == 0 && is_file() && is_normalized_windows_drive_letter(path.substr(1))) return;
+  out.resize(url_.path_start_ + last);
+}
+
+std::optional<ParseError> Parser::run(State state) {
+  std::string& out = url_.href_;
+  const std::string_view in = in_;
+  const std::size_t n = in.size();
+  std::size_t p = 0;
+  auto at = [&](std::size_t i) -> int { return i < n ? static_cast<unsigned char>(in[i]) : kEof; };
+  // The characters that end the authority, a host or a port.
+  auto ends_authority = [&](int c) {
+    return c == kEof || c == '/' || c == '?' || c == '#' || (url_.is_special_ && c == '\\');
+  };
+
+  for (;;) {
+    const int c = at(p);
+    switch (state) {
+      case State::scheme_start:
+        state = (c != kEof && is_ascii_alpha(static_cast<unsigned char>(c))) ? State::scheme
+                                                                             : State::no_scheme;
+        break;
+
+      case State::scheme: {
+        std::size_t q = p;
+        while (q < n && is_scheme_code_point(static_cast<unsigned char>(in[q]))) ++q;
+        if (at(q) != ':') {
+          out.clear();
+          p = 0;
+          state = State::no_scheme;
+          break;
+        }
+        out.clear();
+        for (std::size_t i = p; i < q; ++i) out.push_back(ascii_lower(in[i]));
+        url_.scheme_end_ = static_cast<std::uint32_t>(out.size());
+        out.push_back(':');
+        const std::string_view scheme = std::string_view(out).substr(0, url_.scheme_end_);
+        url_.is_special_ = is_special_scheme(scheme);
+        url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_ =
+            url_.scheme_end_ + 1;
+        p = q + 1;
+        if (scheme == "file") {
+          state = State::file;
+        } else if (url_.is_special_ && base_ != nullptr && base_->scheme() == scheme) {
+          state = State::special_relative_or_authority;
+        } else if (url_.is_special_) {
+          state = State::special_authority_slashes;
+        } else if (at(p) == '/') {
+          ++p;
+          state = State::path_or_authority;
+        } else {
+          state = State::opaque_path;
+        }
+        break;
+      }
+
+      case State::no_scheme:
+        // Missing scheme, and no base to resolve against.
+        if (base_ == nullptr) return ParseError::relative_url_without_base;
+        if (base_->has_opaque_path_) {
+          if (c != '#') return ParseError::relative_url_with_cannot_be_a_base_base;
+          copy_base(base_->fragment_start_ != Url::npos
+                        ? base_->fragment_start_
+                        : static_cast<std::uint32_t>(base_->href_.size()));
+          url_.has_opaque_path_ = true;
+          begin_fragment();
+          ++p;
+          state = State::fragment;
+        } else {
+          state = base_->scheme() == "file" ? State::file : State::relative;
+        }
+        break;
+
+      case State::special_relative_or_authority:
+        if (c == '/' && at(p + 1) == '/') {
+          p += 2;
+          state = State::special_authority_ignore_slashes;
+        } else {
+          state = State::relative;
+        }
+        break;
+
+      case State::path_or_authority:
+        if (c == '/') {
+          ++p;
+          state = State::authority;
+        } else {
+          begin_path();
+          state = State::path;
+        }
+        break;
+
+      case State::relative:
+        if (c == '/' || (base_->is_special_ && c == '\\')) {
+          copy_base(base_->scheme_end_ + 1);
+          ++p;
+          state = State::relative_slash;
+          break;
+        }
+        copy_base(base_->path_end());
+        if (c == '?') {
+          begin_query();
+          ++p;
+          state = State::query;
+        } else if (c == '#' || c == kEof) {
+          append_base_query();
+          if (c == kEof) return std::nullopt;
+          begin_fragment();
+          ++p;
+          state = State::fragment;
+        } else {
+          shorten_path();
+          state = State::path;
+        }
+        break;
+
+      case State::relative_slash:
+        if (url_.is_special_ && (c == '/' || c == '\\')) {
+          ++p;
+          state = State::special_authority_ignore_slashes;
+        } else if (c == '/') {
+          ++p;
+          state = State::authority;
+        } else {
+          copy_base(base_authority_end());
+          begin_path();
+          state = State::path;
+        }
+        break;
+
+      case State::special_authority_slashes:
+        if (c == '/' && at(p + 1) == '/') p += 2;
+        state = State::special_authority_ignore_slashes;
+        break;
+
+      case State::special_authority_ignore_slashes:
+        while (at(p) == '/' || at(p) == '\\') ++p;
+        state = State::authority;
+        break;
+
+      case State::authority: {
+        out.append("//");
+        const std::size_t user_start = out.size();
+        std::size_t end = p;
+        while (!ends_authority(at(end))) ++end;
+        const std::size_t at_sign = in.substr(p, end - p).rfind('@');
+        if (at_sign != std::string_view::npos) {
+          const std::string_view credentials = in.substr(p, at_sign);
+          const std::size_t colon = credentials.find(':');
+          percent_encode_append(out, credentials.substr(0, colon), EncodeSet::userinfo);
+          url_.username_end_ = static_cast<std::uint32_t>(out.size());
+          if (colon != std::string_view::npos && colon + 1 < credentials.size()) {
+            out.push_back(':');
+            percent_encode_append(out, credentials.substr(colon + 1), EncodeSet::userinfo);
+          }
+          if (out.size() > user_start) out.push_back('@');
+          p += at_sign + 1;
+          // Credentials followed by nothing: the host is missing -> "empty host".
+          if (p == end) return ParseError::empty_host;
+        } else {
+          url_.username_end_ = static_cast<std::uint32_t>(out.size());
+        }
+        url_.host_start_ = static_cast<std::uint32_t>(out.size());
+        state = State::host;
+        break;
+      }
+
+      case State::host:
+      case State::hostname: {
+        if (has_override_ && is_file()) {
+          state = State::file_host;
+          break;
+        }
+        std::size_t q = p;
+        bool inside_brackets = false;
+        while (!ends_authority(at(q)) && !(at(q) == ':' && !inside_brackets)) {
+          if (in[q] == '[') inside_brackets = true;
+          if (in[q] == ']') inside_brackets = false;
+          ++q;
+        }
+        const std::string_view buffer = in.substr(p, q - p);
+        const bool at_colon = at(q) == ':';
+        // A port with no host before it, or a special URL with no host -> "empty host".
+        if (buffer.empty() && (at_colon || url_.is_special_)) return ParseError::empty_host;
+        // Only the hostname setter stops at a port; for it that is a bad hostname.
+        if (at_colon && has_override_ && override_ == State::hostname) {
+          return ParseError::invalid_domain_character;
+        }
+        url_.host_start_ = static_cast<std::uint32_t>(out.size());
+        if (auto error = parse_host(buffer, !url_.is_special_, out)) return error;
+        url_.host_end_ = static_cast<std::uint32_t>(out.size());
+        url_.has_host_ = true;
+        if (at_colon) {
+          p = q + 1;
+          state = State::port;
+        } else {
+          p = q;
+          if (has_override_) return std::nullopt;
+          state = State::path_start;
+        }
+        break;
+      }
+
+      case State::port: {
+        std::size_t q = p;
+        std::uint32_t value = 0;
+        while (q < n && is_ascii_digit(static_cast<unsigned char>(in[q]))) {
+          if (value <= 65535) value = value * 10 + static_cast<std::uint32_t>(in[q] - '0');
+          ++q;
+        }
+        // Anything but digits before the end of the authority -> "invalid port number".
+        if (!ends_authority(at(q)) && !has_override_) return ParseError::invalid_port;
+        if (q > p) {
+          // Out of the 16-bit range -> "invalid port number".
+          if (value > 65535) return ParseError::invalid_port;
+          const int scheme_default =
+              default_port(std::string_view(out).substr(0, url_.scheme_end_));
+          url_.port_ = static_cast<int>(value) == scheme_default ? -1 : static_cast<int>(value);
+          if (url_.port_ != -1) {
+            out.push_back(':');
+            out.append(std::to_string(value));
+          }
+          if (has_override_) return std::nullopt;
+        } else if (has_override_) {
+          return ParseError::invalid_port;
+        }
+        p = q;
+        state = State::path_start;
+        break;
+      }
+
+      case State::file:
+        out.assign("file:");
+        url_.scheme_end_ = 4;
+        url_.is_special_ = true;
+        if (c == '/' || c == '\\') {
+          ++p;
+          state = State::file_slash;
+        } else if (base_ != nullptr && base_->scheme() == "file") {
+          copy_base(base_->path_end());
+          if (c == '?') {
+            begin_query();
+            ++p;
+            state = State::query;
+          } else if (c == '#' || c == kEof) {
+            append_base_query();
+            if (c == kEof) return std::nullopt;
+            begin_fragment();
+            ++p;
+            state = State::fragment;
+          } else {
+            if (!starts_with_windows_drive_letter(in.substr(p))) {
+              shorten_path();
+            } else {
+              out.resize(url_.path_start_);
+            }
+            state = State::path;
+          }
+        } else {
+          out.append("//");
+          url_.username_end_ = url_.host_start_ = url_.host_end_ =
+              static_cast<std::uint32_t>(out.size());
+          url_.has_host_ = true;
+          begin_path();
+          state = State::path;
+        }
+        break;
+
+      case State::file_slash:
+        if (c == '/' || c == '\\') {
+          ++p;
+          state = State::file_host;
+          break;
+        }
+        out.append("//");
+        url_.username_end_ = url_.host_start_ = static_cast<std::uint32_t>(out.size());
+        url_.has_host_ = true;
+        if (base_ != nullptr && base_->scheme() == "file") {
+          out.append(*base_->host());
+          url_.host_end_ = static_cast<std::uint32_t>(out.size());
+          begin_path();
+          const std::string_view base_path = base_->path();
+          const std::size_t second = base_path.find('/', 1);
+          const std::string_view first_segment =
+              base_path.empty() ? base_path : base_path.substr(1, second - 1);
+          if (!starts_with_windows_drive_letter(in.substr(p)) &&
+              is_normalized_windows_drive_letter(first_segment)) {
+            out.push_back('/');
+            out.append(first_segment);
+          }
+        } else {
+          url_.host_end_ = url_.host_start_;
+          begin_path();
+        }
+        state = State::path;
+        break;
+
+      case State::file_host: {
+        out.append("//");
+        url_.username_end_ = url_.host_start_ = static_cast<std::uint32_t>(out.size());
+        url_.has_host_ = true;
+        std::size_t q = p;
+        while (q < n && in[q] != '/' && in[q] != '\\' && in[q] != '?' && in[q] != '#') ++q;
+        const std::string_view buffer = in.substr(p, q - p);
+        if (!has_override_ && is_windows_drive_letter(buffer)) {
+          // "file://C|/": the drive letter is the path's first segment, not a host.
+          url_.host_end_ = url_.host_start_;
+          begin_path();
+          state = State::path;
+          break;
+        }
+        if (!buffer.empty()) {
+          if (auto error = parse_host(buffer, false, out)) return error;
+          if (std::string_view(out).substr(url_.host_start_) == "localhost") {
+            out.resize(url_.host_start_);
+          }
+        }
+        url_.host_end_ = static_cast<std::uint32_t>(out.size());
+        p = q;
+        if (has_override_) return std::nullopt;
+        state = State::path_start;
+        break;
+      }
+
+      case State::path_start:
+        begin_path();
+        if (url_.is_special_) {
+          if (c == '/' || c == '\\') ++p;
+          state = State::path;
+        } else if (!has_override_ && c == '?') {
+          begin_query();
+          ++p;
+          state = State::query;
+        } else if (!has_override_ && c == '#') {
+          begin_fragment();
+          ++p;
+          state = State::fragment;
+        } else if (c != kEof) {
+          if (c == '/') ++p;
+          state = State::path;
+        } else {
+          if (has_override_ && !url_.has_host_) out.push_back('/');
+          return std::nullopt;
+        }
+        break;
+
+      case State::path:
+        for (;;) {
+          std::size_t q = p;
+          while (q < n) {
+            const char d = in[q];
+            if (d == '/' || (url_.is_special_ && d == '\\') ||
+                (!has_override_ && (d == '?' || d == '#'))) {
+              break;
+            }
+            ++q;
+          }
+          const std::size_t segment_start = out.size();
+          const bool path_was_empty = segment_start == url_.path_start_;
+          out.push_back('/');
+          percent_encode_append(out, in.substr(p, q - p), EncodeSet::path);
+          const std::string_view segment = std::string_view(out).substr(segment_start + 1);
+          const int t = at(q);
+          const bool slash = t == '/' || (url_.is_special_ && t == '\\');
+          if (is_double_dot(segment)) {
+            out.resize(segment_start);
+            shorten_path();
+            if (!slash) out.push_back('/');
+          } else if (is_single_dot(segment)) {
+            out.resize(segment_start);
+            if (!slash) out.push_back('/');
+          } else if (path_was_empty && is_windows_drive_letter(segment) && is_file()) {
+            out[segment_start + 2] = ':';
+          }
+          p = q + 1;
+          if (!slash) break;
+        }
+        if (p > n) return std::nullopt;
+        if (in[p - 1] == '?') {
+          begin_query();
+          state = State::query;
+        } else {
+          begin_fragment();
+          state = State::fragment;
+        }
+        break;
+
+      case State::opaque_path: {
+        url_.has_opaque_path_ = true;
+        begin_path();
+        std::size_t q = p;
+        while (q < n && in[q] != '?' && in[q] != '#') ++q;
+        if (q < n && q > p && in[q - 1] == ' ') {
+          // A space right before "?" or "#" is escaped so that it survives re-parsing.
+          percent_encode_append(out, in.substr(p, q - 1 - p), EncodeSet::c0_control);
+          out.append("%20");
+        } else {
+          percent_encode_append(out, in.substr(p, q - p), EncodeSet::c0_control);
+        }
+        if (q == n) return std::nullopt;
+        p = q + 1;
+        if (in[q] == '?') {
+          begin_query();
+          state = State::query;
+        } else {
+          begin_fragment();
+          state = State::fragment;
+        }
+        break;
+      }
+
+      case State::query: {
+        std::size_t q = p;
+        if (!has_override_) {
+          while (q < n && in[q] != '#') ++q;
+        } else {
+          q = n;
+        }
+        percent_encode_append(out, in.substr(p, q - p),
+                              url_.is_special_ ? EncodeSet::special_query : EncodeSet::query);
+        if (q == n) return std::nullopt;
+        p = q + 1;
+        begin_fragment();
+        state = State::fragment;
+        break;
+      }
+
+      case State::fragment:
+        percent_encode_append(out, in.substr(p), EncodeSet::fragment);
+        return std::nullopt;
+    }
+  }
+}
+
+void Parser::finish() {
+  std::string& out = url_.href_;
+  const std::string_view path =
+      std::string_view(out).substr(url_.path_start_, url_.path_end() - url_.path_start_);
+  // Without a host, a path starting with "//" would read back as an authority.
+  if (!url_.has_host_ && !url_.has_opaque_path_ && path.size() >= 2 && path[0] == '/' &&
+      path[1] == '/') {
+    out.insert(url_.path_start_, "/.");
+    url_.path_start_ += 2;
+    if (url_.query_start_ != Url::npos) url_.query_start_ += 2;
+    if (url_.fragment_start_ != Url::npos) url_.fragment_start_ += 2;
+  }
+}
+
+std::optional<ParseError> Parser::parse(std::string_view input, const Url* base, Url& url) {
+  // Offsets are 32-bit -> "URLs more than 4 GB are not supported".
+  if (input.size() >= Url::npos) return ParseError::overflow;
+  std::string storage;
+  const std::string_view cleaned = preprocess(input, true, storage);
+  url = Url();
+  Parser parser(cleaned, base, url, false, State::scheme_start);
+  if (auto error = parser.run(State::scheme_start)) return error;
+  if (url.href_.size() >= Url::npos) return ParseError::overflow;
+  parser.finish();
+  return std::nullopt;
+}
+
+Url Parser::dummy(std::string_view scheme) {
+  Url url;
+  url.href_.assign(scheme);
+  url.scheme_end_ = static_cast<std::uint32_t>(scheme.size());
+  url.href_.push_back(':');
+  url.username_end_ = url.host_start_ = url.host_end_ = url.path_start_ = url.scheme_end_ + 1;
+  url.is_special_ = is_special_scheme(scheme);
+  return url;
+}
+
+void Parser::set_opaque_path(Url& url) {
+  url.has_opaque_path_ = true;
+}
+
+void Parser::set_empty_query(Url& url) {
+  url.query_start_ = static_cast<std::uint32_t>(url.href_.size());
+  url.href_.push_back('?');
+}
+
+void Parser::set_empty_fragment(Url& url) {
+  url.fragment_start_ = static_cast<std::uint32_t>(url.href_.size());
+  url.href_.push_back('#');
+}
+
+std::optional<ParseError> Parser::parse_with_override(std::string_view input, Url& url,
+                                                      State state) {
+  if (input.size() >= Url::npos) return ParseError::overflow;
+  std::string storage;
+  const std::string_view cleaned = preprocess(input, false, storage);
+  if ((state == State::host || state == State::hostname) && !url.has_host_) {
+    url.href_.append("//");
+    url.username_end_ = url.host_start_ = static_cast<std::uint32_t>(url.href_.size());
+  }
+  Parser parser(cleaned, nullptr, url, true, state);
+  return parser.run(state);
+}
+
+}  // namespace framework::url

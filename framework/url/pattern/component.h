@@ -1,0 +1,50 @@
+// A compiled component of a URL pattern: https://urlpattern.spec.whatwg.org/#component
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/core/result.h"
+#include "framework/url/pattern/part.h"
+#include "framework/url/pattern/pattern_parser.h"
+#include "framework/url/pattern/regexp.h"
+
+namespace framework::url::pattern {
+
+// Group values of one component's match, in pattern order; a value is absent when its group
+// took no part in the match.
+using GroupList = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+class Component {
+ public:
+  // https://urlpattern.spec.whatwg.org/#compile-a-component
+  [[nodiscard]] static Result<Component> compile(std::string_view input, EncodingCallback encode,
+                                                 const ComponentOptions& options);
+
+  const std::string& pattern_string() const { return pattern_string_; }
+  bool has_regexp_groups() const { return has_regexp_groups_; }
+  const std::vector<std::string>& group_names() const { return group_names_; }
+
+  [[nodiscard]] bool matches(std::string_view input) const;
+  // Appends the component's groups on a match.
+  [[nodiscard]] bool exec(std::string_view input, GroupList& groups) const;
+
+ private:
+  // Most components are a lone "*" or fixed text; those match without the regular expression.
+  // Component input never holds a line terminator (the URL parser strips them), so "*" matches
+  // every input.
+  enum class Shape : std::uint8_t { any, exact, expression };
+
+  std::string pattern_string_;
+  Regexp regexp_;
+  std::vector<std::string> group_names_;
+  bool has_regexp_groups_ = false;
+  Shape shape_ = Shape::expression;
+  std::string exact_text_;
+};
+
+}  // namespace framework::url::pattern

@@ -1,0 +1,14 @@
+// The two escapes of the pattern algorithms: for regular expression text and for pattern text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace framework::url::pattern {
+
+// https://urlpattern.spec.whatwg.org/#escape-a-regexp-string
+std::string escape_regexp_string(std::string_view input);
+// https://urlpattern.spec.whatwg.org/#escape-a-pattern-string
+std::string escape_pattern_string(std::string_view input);
+
+}  // namespace framework::url::pattern

@@ -1,0 +1,86 @@
+#include "framework/url/pattern/regexp.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <string>
+
+#include "framework/url/pattern/ecmascript_regexp.h"
+
+namespace framework::url::pattern {
+namespace {
+
+// Bounds the work of one match so a pathological expression fails to match instead of hanging.
+constexpr std::uint32_t kMatchLimit = 1'000'000;
+constexpr std::uint32_t kDepthLimit = 10'000;
+
+struct MatchDataDeleter {
+  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+using MatchDataPtr = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
+
+const pcre2_match_context* match_context() {
+  static pcre2_match_context* const context = [] {
+    pcre2_match_context* c = pcre2_match_context_create(nullptr);
+    pcre2_set_match_limit(c, kMatchLimit);
+    pcre2_set_depth_limit(c, kDepthLimit);
+    return c;
+  }();
+  return context;
+}
+
+int run(const pcre2_code* code, std::string_view subject, pcre2_match_data* data) {
+  return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, data,
+                     const_cast<pcre2_match_context*>(match_context()));
+}
+
+}  // namespace
+
+Result<Regexp> Regexp::compile(std::string_view ecmascript_source, bool ignore_case) {
+  Result<std::string> translated = translate_ecmascript_regexp(ecmascript_source, ignore_case);
+  if (!translated) return std::move(translated).take_error();
+  int error_code = 0;
+  PCRE2_SIZE error_offset = 0;
+  const std::uint32_t options =
+      PCRE2_UTF | PCRE2_MATCH_UNSET_BACKREF | (ignore_case ? PCRE2_CASELESS : 0);
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated->data()), translated->size(), options,
+                    &error_code, &error_offset, nullptr);
+  if (code == nullptr) {
+    PCRE2_UCHAR message[256];
+    pcre2_get_error_message(error_code, message, sizeof message);
+    return make_error("invalid regular expression: " +
+                      std::string(reinterpret_cast<const char*>(message)));
+  }
+  // Without JIT (no support on this machine) the interpreter gives the same results.
+  (void)pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  Regexp regexp;
+  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &regexp.capture_count_);
+  regexp.code_ = std::shared_ptr<pcre2_real_code_8>(code, pcre2_code_free);
+  return regexp;
+}
+
+bool Regexp::matches(std::string_view subject) const {
+  // One pair of offsets is enough to learn whether it matched.
+  thread_local const MatchDataPtr data(pcre2_match_data_create(1, nullptr));
+  return run(code_.get(), subject, data.get()) >= 0;
+}
+
+bool Regexp::exec(std::string_view subject,
+                  std::vector<std::optional<std::string_view>>& groups) const {
+  const MatchDataPtr data(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
+  const int rc = run(code_.get(), subject, data.get());
+  groups.clear();
+  if (rc < 0) return false;
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+  for (std::uint32_t i = 1; i <= capture_count_; ++i) {
+    if (static_cast<int>(i) >= rc || ovector[2 * i] == PCRE2_UNSET) {
+      groups.emplace_back(std::nullopt);
+    } else {
+      groups.emplace_back(subject.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]));
+    }
+  }
+  return true;
+}
+
+}  // namespace framework::url::pattern
