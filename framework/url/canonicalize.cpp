@@ -25,8 +25,6 @@ Result<std::string> canonicalize_protocol(std::string_view value) {
   input.append("://dummy.test");
   auto url = parse(input);
   if (!url) return failure("protocol", std::nullopt);
-  // A scheme followed by anything else would have parsed differently.
-  if (url->scheme().size() != value.size()) return failure("protocol", std::nullopt);
   return std::string(url->scheme());
 }
 
