@@ -82,10 +82,14 @@ TEST(FileWriter, RotatesBeforeARecordThatWouldPassTheLimit) {
 TEST(FileWriter, OversizedRecordIsFollowedByAFreshFile) {
   TempDir dir;
   const std::string path = dir / "app.log";
-  FileWriter writer(path, 100);
+  int deletes = 0;
+  FileWriter writer(path, 100, [&](const std::string&) { ++deletes; });
   ASSERT_TRUE(writer.open());
   ASSERT_TRUE(writer.write(record_of(150, 'a')));
+  EXPECT_EQ(deletes, 0) << "an empty file is never started anew";
+  EXPECT_EQ(read_file(path), record_of(150, 'a'));
   ASSERT_TRUE(writer.write(record_of(10, 'b')));
+  EXPECT_EQ(deletes, 1);
   EXPECT_EQ(read_file(path), record_of(10, 'b'));
   EXPECT_EQ(writer.current_size(), 10u);
 }
