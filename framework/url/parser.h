@@ -70,7 +70,6 @@ class Parser {
   bool is_file() const;
 
   std::string_view in_;
-  std::size_t p_ = 0;
   const Url* base_;
   Url& url_;
   bool has_override_;
