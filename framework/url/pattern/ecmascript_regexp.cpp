@@ -62,14 +62,14 @@ class Translator {
     flags_.ignore_case = ignore_case;
   }
 
-  Result<std::string> run() {
+  Result<TranslatedRegexp> run() {
     if (!count_groups()) return fail();
     if (!disjunction()) return fail();
     if (pos_ < src_.size()) {
       error_ = peek() == U')' ? "unmatched \")\"" : "unexpected character";
       return fail();
     }
-    return std::move(out_);
+    return TranslatedRegexp{std::move(out_), capture_count_, std::move(empty_checks_)};
   }
 
  private:
@@ -102,7 +102,7 @@ class Translator {
     error_ = text;
     return false;
   }
-  Result<std::string> fail() { return make_error("invalid regular expression: " + error_); }
+  Result<TranslatedRegexp> fail() { return make_error("invalid regular expression: " + error_); }
 
   // Group numbers and names first, since a reference may come before its group.
   bool count_groups() {
@@ -166,6 +166,8 @@ class Translator {
   bool term() {
     const char32_t c = peek();
     bool quantifiable = true;
+    const std::size_t atom_start = out_.size();
+    const std::uint32_t captures_before = capture_count_;
     switch (c) {
       case U'^':
         take();
@@ -207,21 +209,27 @@ class Translator {
         out_ += literal(take());
         break;
     }
-    return quantifier(quantifiable);
+    return quantifier(quantifiable, atom_start, captures_before, c == U'(');
   }
 
-  bool quantifier(bool quantifiable) {
+  bool quantifier(bool quantifiable, std::size_t atom_start, std::uint32_t captures_before,
+                  bool atom_is_group) {
     if (at_end()) return true;
     const char32_t c = peek();
+    std::string text;
+    std::optional<std::uint64_t> min;
+    std::optional<std::uint64_t> max;
     if (c == U'*' || c == U'+' || c == U'?') {
       take();
-      out_ += static_cast<char>(c);
+      text = static_cast<char>(c);
+      min = c == U'+' ? 1 : 0;
+      if (c == U'?') max = 1;
     } else if (c == U'{') {
       take();
-      std::string text = "{";
-      std::optional<std::uint64_t> min = digits(text);
+      text = "{";
+      min = digits(text);
       if (!min) return set_error("incomplete quantifier");
-      std::optional<std::uint64_t> max = min;
+      max = min;
       if (eat(U',')) {
         text += ',';
         max = at_end() || peek() == U'}' ? std::nullopt : digits(text);
@@ -230,11 +238,20 @@ class Translator {
       if (!eat(U'}')) return set_error("incomplete quantifier");
       if (max && *max < *min) return set_error("numbers out of order in quantifier");
       text += '}';
-      out_ += text;
     } else {
       return true;
     }
     if (!quantifiable) return set_error("nothing to repeat");
+    // An optional group whose one iteration matched empty counts, in ECMAScript, as not having
+    // taken part, so its captures stay unset; PCRE2 keeps the empty iteration. Wrap the atom in
+    // a group of our own whose span tells the matcher to unset them afterwards.
+    if (atom_is_group && *min == 0 && max == 1 && capture_count_ > captures_before) {
+      const std::string span = "e" + std::to_string(empty_checks_.size());
+      out_.insert(atom_start, "(?<" + span + ">");
+      out_ += ')';
+      empty_checks_.push_back({span, captures_before + 1, capture_count_});
+    }
+    out_ += text;
     if (eat(U'?')) out_ += '?';
     return true;
   }
@@ -252,11 +269,15 @@ class Translator {
     return value;
   }
 
+  // Captures go by name in the output, so groups we add for our own use renumber nothing.
+  static std::string capture_name(std::uint32_t index) { return "c" + std::to_string(index); }
+  void open_capture() { out_ += "(?<" + capture_name(++capture_count_) + ">"; }
+
   bool group(bool& quantifiable) {
     take();  // (
     const Flags saved = flags_;
     if (!eat(U'?')) {
-      out_ += '(';
+      open_capture();
     } else if (eat(U':')) {
       out_ += "(?:";
     } else if (peek() == U'=' || peek() == U'!') {
@@ -271,7 +292,7 @@ class Translator {
     } else if (eat(U'<')) {
       while (!at_end() && peek() != U'>') take();  // the name was checked when counting
       if (!eat(U'>')) return set_error("unterminated group name");
-      out_ += '(';
+      open_capture();
     } else if (!modifiers()) {
       return false;
     }
@@ -336,7 +357,7 @@ class Translator {
       std::string ignored;
       const std::optional<std::uint64_t> n = digits(ignored);
       if (!n || *n > group_count_) return set_error("invalid escape");
-      out_ += "\\g{" + std::to_string(*n) + "}";
+      out_ += "\\k<" + capture_name(static_cast<std::uint32_t>(*n)) + ">";
       return true;
     }
     if (c == U'k') {
@@ -348,7 +369,7 @@ class Translator {
       if (!eat(U'>')) return set_error("invalid named reference");
       const auto found = names_.find(name);
       if (found == names_.end()) return set_error("invalid named capture referenced");
-      out_ += "\\g{" + std::to_string(found->second) + "}";
+      out_ += "\\k<" + capture_name(static_cast<std::uint32_t>(found->second)) + ">";
       return true;
     }
     ClassOperand escape;
@@ -765,13 +786,15 @@ class Translator {
   std::string out_;
   Flags flags_;
   std::uint64_t group_count_ = 0;
+  std::uint32_t capture_count_ = 0;
+  std::vector<EmptyIterationCheck> empty_checks_;
   std::map<std::string, std::uint64_t, std::less<>> names_;
   std::string error_;
 };
 
 }  // namespace
 
-Result<std::string> translate_ecmascript_regexp(std::string_view source, bool ignore_case) {
+Result<TranslatedRegexp> translate_ecmascript_regexp(std::string_view source, bool ignore_case) {
   return Translator(source, ignore_case).run();
 }
 

@@ -37,15 +37,15 @@ int run(const pcre2_code* code, std::string_view subject, pcre2_match_data* data
 }  // namespace
 
 Result<Regexp> Regexp::compile(std::string_view ecmascript_source, bool ignore_case) {
-  Result<std::string> translated = translate_ecmascript_regexp(ecmascript_source, ignore_case);
+  Result<TranslatedRegexp> translated = translate_ecmascript_regexp(ecmascript_source, ignore_case);
   if (!translated) return std::move(translated).take_error();
+  const std::string& source = translated->source;
   int error_code = 0;
   PCRE2_SIZE error_offset = 0;
   const std::uint32_t options =
       PCRE2_UTF | PCRE2_MATCH_UNSET_BACKREF | (ignore_case ? PCRE2_CASELESS : 0);
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated->data()), translated->size(), options,
-                    &error_code, &error_offset, nullptr);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
+                                   options, &error_code, &error_offset, nullptr);
   if (code == nullptr) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(error_code, message, sizeof message);
@@ -55,8 +55,17 @@ Result<Regexp> Regexp::compile(std::string_view ecmascript_source, bool ignore_c
   // Without JIT (no support on this machine) the interpreter gives the same results.
   (void)pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
   Regexp regexp;
-  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &regexp.capture_count_);
   regexp.code_ = std::shared_ptr<pcre2_real_code_8>(code, pcre2_code_free);
+  const auto number = [&](const std::string& name) {
+    return static_cast<std::uint32_t>(
+        pcre2_substring_number_from_name(code, reinterpret_cast<PCRE2_SPTR>(name.c_str())));
+  };
+  for (std::uint32_t i = 1; i <= translated->capture_count; ++i) {
+    regexp.captures_.push_back(number("c" + std::to_string(i)));
+  }
+  for (const EmptyIterationCheck& check : translated->empty_checks) {
+    regexp.empty_checks_.push_back({number(check.span), check.first, check.last});
+  }
   return regexp;
 }
 
@@ -73,12 +82,15 @@ bool Regexp::exec(std::string_view subject,
   groups.clear();
   if (rc < 0) return false;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-  for (std::uint32_t i = 1; i <= capture_count_; ++i) {
-    if (static_cast<int>(i) >= rc || ovector[2 * i] == PCRE2_UNSET) {
-      groups.emplace_back(std::nullopt);
-    } else {
-      groups.emplace_back(subject.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]));
-    }
+  const auto span = [&](std::uint32_t n) -> std::optional<std::string_view> {
+    if (static_cast<int>(n) >= rc || ovector[2 * n] == PCRE2_UNSET) return std::nullopt;
+    return subject.substr(ovector[2 * n], ovector[2 * n + 1] - ovector[2 * n]);
+  };
+  for (std::uint32_t n : captures_) groups.push_back(span(n));
+  for (const EmptyCheck& check : empty_checks_) {
+    const std::optional<std::string_view> iteration = span(check.span);
+    if (!iteration || !iteration->empty()) continue;
+    for (std::uint32_t i = check.first; i <= check.last; ++i) groups[i - 1].reset();
   }
   return true;
 }

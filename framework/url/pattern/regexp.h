@@ -25,11 +25,18 @@ class Regexp {
   [[nodiscard]] bool exec(std::string_view subject,
                           std::vector<std::optional<std::string_view>>& groups) const;
 
-  std::uint32_t capture_count() const { return capture_count_; }
+  std::uint32_t capture_count() const { return static_cast<std::uint32_t>(captures_.size()); }
 
  private:
+  struct EmptyCheck {
+    std::uint32_t span;  // PCRE2 group number
+    std::uint32_t first;
+    std::uint32_t last;
+  };
+
   std::shared_ptr<pcre2_real_code_8> code_;  // immutable once compiled; shared by copies
-  std::uint32_t capture_count_ = 0;
+  std::vector<std::uint32_t> captures_;      // PCRE2 group number of each ECMAScript capture
+  std::vector<EmptyCheck> empty_checks_;
 };
 
 }  // namespace framework::url::pattern
