@@ -2,28 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "framework/log/log_component.h"
+#include "tests/unit/log/counting_new.h"
 #include "tests/unit/log/log_test_support.h"
-
-namespace {
-thread_local std::size_t t_allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-  ++t_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace framework::log {
 namespace {
@@ -41,9 +24,9 @@ TEST(LogAllocations, NonePerRecordOnceWarmedUpEvenAcrossRotations) {
 
   constexpr std::string_view kMessage = "a record of ordinary length, about seventy bytes";
   for (int i = 0; i < 10; ++i) info("alloc", kMessage);
-  const std::size_t before = t_allocations;
+  const std::size_t before = log_test::thread_allocations();
   for (int i = 0; i < 2'000; ++i) info("alloc", kMessage);
-  const std::size_t during = t_allocations - before;
+  const std::size_t during = log_test::thread_allocations() - before;
 
   EXPECT_EQ(during, 0u);
   EXPECT_LE(std::filesystem::file_size(component.file_paths().at(0)), 10'000u);
