@@ -8,6 +8,7 @@
 
 #include "runtime/gtk/default_handler.h"
 #include "runtime/gtk/inspector.h"
+#include "runtime/gtk/navigation_policy.h"
 #include "runtime/gtk/web_context.h"
 
 namespace runtime_gtk {
@@ -120,7 +121,7 @@ Status GtkRuntime::set_focus(WindowId window) {
 Status GtkRuntime::navigate(WindowId window, std::string_view url) {
   auto w = find(window);
   if (!w) return std::move(w).take_error();
-  webkit_web_view_load_uri((*w)->view, std::string(url).c_str());
+  load_top_level(**w, std::string(url));
   return {};
 }
 

@@ -1,10 +1,16 @@
-// Routes the web view's top-level navigations and its new-window requests to on_navigation.
+// Puts the top-level navigations of a web view, and its requests for new windows, to the
+// window's on_navigation, and never those of its sub-frames.
 #pragma once
+
+#include <string>
 
 #include "runtime/gtk/webview_window.h"
 
 namespace runtime_gtk {
 
 void attach_navigation_policy(WebviewWindow& w);
+
+// Loads `uri` in the top-level document; the policy hears of it before any request is made.
+void load_top_level(WebviewWindow& w, const std::string& uri);
 
 }  // namespace runtime_gtk

@@ -62,7 +62,7 @@ std::unique_ptr<WebviewWindow> make_webview_window(
   attach_inspector_reporting(*w);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_window_destroy), w.get());
 
-  webkit_web_view_load_uri(w->view, settings.url.c_str());
+  load_top_level(*w, settings.url);
   gtk_widget_show_all(GTK_WIDGET(w->window));
   return w;
 }

@@ -4,8 +4,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "framework/core/runtime.h"
 
@@ -20,6 +22,11 @@ struct WebviewWindow {
   std::function<void(framework::WindowId)> on_gone;
   // Last inspector state reported through on_devtools_changed.
   bool devtools_reported = false;
+  // Navigation policy bookkeeping (navigation_policy.cpp): addresses this program asked the
+  // view to load and whose top-level decision is still to come, and the top-level address
+  // the policy last allowed, so one navigation is never put to it twice.
+  std::deque<std::string> own_loads;
+  std::string allowed_top_uri;
 };
 
 // Builds, loads and shows the window. The returned object is owned by the caller until on_gone.

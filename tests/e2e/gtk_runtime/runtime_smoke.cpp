@@ -1,8 +1,8 @@
-// Drives the GTK runtime through the runtime interface alone. Commands arrive on standard input
-// (one per line, read on a worker thread and posted to the loop); every event the runtime
-// reports is printed on standard output, one line each.
+// Drives the GTK runtime through the runtime interface alone. Commands arrive one per line
+// through the file named by --commands (a FIFO the test writes), read on a worker thread and
+// posted to the loop; every event the runtime reports is printed on standard output.
 #include <cstdio>
-#include <iostream>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   framework::WebviewWindowSettings settings;
   settings.label = "main";
   std::string allow_prefix;
+  std::string commands_path;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string_view key = argv[i];
     std::string value = argv[i + 1];
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     if (key == "--min") settings.min_inner_size = parse_size(value);
     if (key == "--ua") settings.user_agent = value;
     if (key == "--allow-prefix") allow_prefix = value;
+    if (key == "--commands") commands_path = value;
   }
 
   if (auto s = rt.init(); !s) {
@@ -108,9 +110,10 @@ int main(int argc, char** argv) {
     window_id = *id;
     say("created " + std::to_string(window_id));
 
-    std::thread([] {
+    std::thread([commands_path] {
+      std::ifstream commands(commands_path);
       std::string line;
-      while (std::getline(std::cin, line)) {
+      while (std::getline(commands, line)) {
         rt.post([line, off_main = !rt.is_main_thread()] {
           if (!off_main || !rt.is_main_thread()) say("error post did not reach the main thread");
           run_command(line);

@@ -1,0 +1,177 @@
+"""The GTK runtime under a private Xvfb, driven through runtime_smoke: window settings, the
+top-level navigation policy, window.open, window operations, the inspector, the default
+handler and closing."""
+
+import errno
+import json
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import harness  # noqa: E402
+
+TITLE = "Brindlemarsh"
+USER_AGENT = "BrindlemarshDesktop/0.1.0 (compatible; Brindlemarsh Desktop)"
+
+
+class Smoke:
+    """One launch of runtime_smoke with its command FIFO."""
+
+    def __init__(self, session, url, allow_prefix):
+        self.session = session
+        fifo = session.sandbox.path("commands")
+        os.mkfifo(fifo)
+        self.program = session.launch(
+            args=["--url", url, "--title", TITLE, "--size", "1280x800", "--min", "800x600",
+                  "--ua", USER_AGENT, "--allow-prefix", allow_prefix, "--commands", fifo],
+            app_url=None)
+        self.program.wait_for_stdout(r"^created \d+$")
+        self._fifo = self._open_writer(fifo)
+
+    def _open_writer(self, path, timeout=10):
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError as e:
+                if e.errno != errno.ENXIO or time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
+
+    def send(self, line):
+        os.write(self._fifo, (line + "\n").encode())
+
+    def lines(self):
+        return self.program.stdout().splitlines()
+
+    def expect(self, line, timeout=15):
+        self.program.wait_for_stdout("^" + re.escape(line) + "$", timeout=timeout)
+
+    def count(self, line):
+        return self.lines().count(line)
+
+    def consulted(self):
+        return [l.split(" ")[1] for l in self.lines() if l.startswith("navigation ")]
+
+    def close(self):
+        os.close(self._fifo)
+
+
+class GtkRuntimeTest(harness.E2ETest):
+    def test_init_fails_without_a_display(self):
+        with self.session(display=False, fixture=False) as s:
+            program = s.launch(args=["--url", "http://127.0.0.1:9/"], app_url=None)
+            self.assertEqual(program.wait_exit(), 3)
+            self.assertEqual(program.stdout().splitlines(),
+                             ["init-error failed to initialise GTK: cannot open display"])
+
+    def test_window_and_top_level_navigation_policy(self):
+        with self.session() as s:
+            smoke = Smoke(s, s.app.url("/index.html"), allow_prefix=s.app.url("/"))
+            self.addCleanup(smoke.close)
+            load = s.reports.wait_for(event="load", page="index")
+            self.assertEqual(load["ua"], USER_AGENT)
+            self.assertEqual({ua for _, p, ua in s.app.requests if p == "/index.html"},
+                             {USER_AGENT})
+            # The program's own load was put to the policy too.
+            self.assertEqual(smoke.consulted(), [s.app.url("/index.html")])
+
+            window = s.x.find_window(TITLE)
+            self.assertEqual(s.x.geometry(window)[2:], (1280, 800))
+            self.assertEqual(s.x.min_size_hint(window), (800, 600))
+            mark = s.reports.mark()
+            smoke.send("eval fetch('/report', {method: 'POST', body: JSON.stringify("
+                       "{event: 'inner', w: innerWidth, h: innerHeight})})")
+            inner = s.reports.wait_for(event="inner", since=mark)
+            self.assertEqual((inner["w"], inner["h"]), (1280, 800))
+
+            # A cross-origin frame loads, then navigates itself: neither reaches the policy.
+            s.app.push(op="iframe", src=s.other.url("/frame.html"), id=1)
+            frame = s.reports.wait_for(event="load", page="frame")
+            self.assertFalse(frame["top"])
+            s.other.push(op="click", href=s.other.url("/other.html"), id=2)
+            framed_other = s.reports.wait_for(event="load", page="other")
+            self.assertFalse(framed_other["top"])
+            self.assertEqual(smoke.consulted(), [s.app.url("/index.html")])
+            s.screenshot("with-cross-origin-frame")
+
+            # A same-origin link click is put to the policy and allowed.
+            s.app.push(op="click", href=s.app.url("/page2.html"), id=3)
+            s.reports.wait_for(event="load", page="page2")
+            smoke.expect(f"navigation {s.app.url('/page2.html')} allow")
+
+            # A cross-origin top navigation is refused, and page 2 stays.
+            mark = s.reports.mark()
+            target = s.other.url("/other.html?top=1")
+            s.app.push(op="click", href=target, id=4)
+            smoke.expect(f"navigation {target} deny")
+            s.app.push(op="ping", id=5)
+            s.reports.wait_for(event="done", op="ping", id=5, page="page2", since=mark)
+            later = s.reports.snapshot()[mark:]
+            self.assertFalse([r for r in later if r.get("event") == "pagehide"], later)
+            self.assertFalse([r for r in later if r.get("page") == "other" and r.get("top")],
+                             later)
+
+            # window.open: consulted with its target whatever the answer, and never a window.
+            for target in (s.app.url("/index.html?popup=allowed"),
+                           s.other.url("/other.html?popup=refused")):
+                smoke.send(f"eval window.open({json.dumps(target)})")
+                smoke.expect(f"navigation {target} " +
+                             ("allow" if "allowed" in target else "deny"))
+            time.sleep(0.5)
+            self.assertEqual(s.x.windows("."), [window])
+            self.assertFalse([p for p in s.app.paths() + s.other.paths() if "popup" in p])
+            s.screenshot("after-policy")
+
+    def test_window_operations_inspector_handler_and_close(self):
+        with self.session() as s:
+            smoke = Smoke(s, s.app.url("/index.html"), allow_prefix=s.app.url("/"))
+            self.addCleanup(smoke.close)
+            s.reports.wait_for(event="load", page="index")
+            window = s.x.find_window(TITLE)
+
+            smoke.send("hide")
+            smoke.expect("ok hide")
+            self.assertEqual(s.x.windows(f"^{TITLE}$"), [])
+            smoke.send("show")
+            smoke.expect("ok show")
+            self.assertEqual(s.x.find_window(TITLE), window)
+            smoke.send("focus")
+            smoke.expect("ok focus")
+            self.assertEqual(s.x._run("xdotool", "getwindowfocus").strip(), str(window))
+
+            smoke.send("unknown-window")
+            smoke.expect("error unknown-window: no window with id 1001")
+
+            smoke.send("devtools-state")
+            smoke.expect("devtools-state false")
+            smoke.send("devtools-open")
+            smoke.expect("devtools-changed true")
+            smoke.send("devtools-state")
+            smoke.expect("devtools-state true")
+            s.screenshot("inspector-open", settle=1.5)
+            smoke.send("devtools-close")
+            smoke.expect("devtools-changed false")
+            smoke.send("devtools-state")
+            smoke.expect("devtools-state false", timeout=5)
+            self.assertEqual(smoke.count("devtools-changed true"), 1)
+
+            # The default handler: GIO's registered handler gets the address as it stands.
+            smoke.send("open http://127.0.0.1:9/x?y=1")
+            smoke.expect("ok open")
+            s.handler.wait_for("http://127.0.0.1:9/x?y=1")
+            # No handler for the scheme: GIO's own message comes back unchanged.
+            smoke.send("open nohandler:thing")
+            smoke.expect("error open: Operation not supported")
+
+            # The close button: GTK destroys the window and on_destroyed follows.
+            s.x.close(window)
+            smoke.expect("destroyed")
+            self.assertEqual(smoke.program.wait_exit(), 5)
+            self.assertIn("loop-ended 5", smoke.lines())
+
+
+if __name__ == "__main__":
+    harness.main()
