@@ -12,7 +12,7 @@ class LabelPattern {
  public:
   [[nodiscard]] static Result<LabelPattern> parse(std::string_view text);
 
-  bool matches(std::string_view label) const;
+  bool matches(std::string_view label) const { return label == text_; }
   const std::string& text() const { return text_; }
 
   friend bool operator==(const LabelPattern& a, const LabelPattern& b) {

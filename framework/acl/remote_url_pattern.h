@@ -1,11 +1,13 @@
-// The address pattern of a remote grant, in URL Pattern constructor-string syntax, compiled with
-// empty query, fragment and path (or a path of "/") widened to "*".
+// The address pattern of a remote grant: a URL Pattern constructor string, compiled with empty
+// query, fragment and path (or a path of "/") widened to "*".
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "framework/core/result.h"
+#include "framework/url/pattern/url_pattern.h"
 
 namespace framework::url {
 class Url;
@@ -17,16 +19,19 @@ class RemoteUrlPattern {
  public:
   [[nodiscard]] static Result<RemoteUrlPattern> parse(std::string_view text);
 
-  bool matches(const url::Url& page) const;
+  bool matches(const url::Url& page) const { return compiled_.test(page); }
   const std::string& text() const { return text_; }
 
+  // Compiled from the same text, so the text decides.
   friend bool operator==(const RemoteUrlPattern& a, const RemoteUrlPattern& b) {
     return a.text_ == b.text_;
   }
 
  private:
-  explicit RemoteUrlPattern(std::string text) : text_(std::move(text)) {}
+  RemoteUrlPattern(std::string text, url::pattern::UrlPattern compiled)
+      : text_(std::move(text)), compiled_(std::move(compiled)) {}
   std::string text_;
+  url::pattern::UrlPattern compiled_;
 };
 
 }  // namespace framework::acl
