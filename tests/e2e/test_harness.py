@@ -21,14 +21,14 @@ class HarnessTest(harness.E2ETest):
     def test_window_reports_and_close_message(self):
         with self.session() as s:
             program = s.launch(args=[s.app.url("/index.html"), "Brindlemarsh"], app_url=None)
-            load = s.reports.wait_for(event="load", page="index")
+            load = s.report(event="load", page="index")
             self.assertEqual(load["ua"], "BrindlemarshDesktop/0.1.0 (compatible; Brindlemarsh Desktop)")
             window = s.x.find_window("Brindlemarsh")
             self.assertEqual(s.x.geometry(window)[2:], (1280, 800))
             self.assertEqual(s.x.min_size_hint(window), (800, 600))
 
             s.app.push(op="click", href=s.other.url("/other.html"), id=1)
-            s.reports.wait_for(event="load", page="other")
+            s.report(event="load", page="other")
             s.screenshot("other-page")
 
             s.x.close(window)

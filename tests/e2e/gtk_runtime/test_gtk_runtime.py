@@ -6,6 +6,7 @@ import errno
 import json
 import os
 import re
+import socket
 import sys
 import time
 
@@ -57,6 +58,25 @@ class Smoke:
 
     def close(self):
         os.close(self._fifo)
+
+
+def _closed_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def _cmdline(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return [a.decode() for a in f.read().split(b"\0") if a]
+    except (FileNotFoundError, ProcessLookupError):
+        return []
+
+
+def _parent(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[1])
 
 
 class GtkRuntimeTest(harness.E2ETest):
@@ -114,6 +134,33 @@ class GtkRuntimeTest(harness.E2ETest):
             self.assertFalse([r for r in later if r.get("page") == "other" and r.get("top")],
                              later)
 
+            # No response at all (connection refused): put to the policy when it fails.
+            mark = s.reports.mark()
+            target = f"http://127.0.0.1:{_closed_port()}/refused"
+            s.app.push(op="click", href=target, id=6)
+            smoke.expect(f"navigation {target} deny")
+            s.app.push(op="ping", id=7)
+            s.reports.wait_for(event="done", op="ping", id=7, page="page2", since=mark)
+
+            # The program's own navigations are decided before any request leaves.
+            refused = s.other.url("/other.html?navigate=refused")
+            smoke.send(f"navigate {refused}")
+            smoke.expect(f"navigation {refused} deny")
+            allowed = s.app.url("/index.html?navigate=allowed")
+            smoke.send(f"navigate {allowed}")
+            s.reports.wait_for(event="load", href=allowed)
+            self.assertNotIn("/other.html?navigate=refused", s.other.paths())
+            self.assertEqual(smoke.count(f"navigation {allowed} allow"), 1)
+            self.assertEqual(smoke.count(f"navigation {s.app.url('/page2.html')} allow"), 1)
+
+            # A target="_blank" link goes the window.open way: consulted once, no window. (The
+            # click comes from an evaluated script, which counts as a user's; a page's own
+            # click() without one is stopped by WebKit's popup blocker before any of this.)
+            blank = s.app.url("/page2.html?blank=1")
+            smoke.send("eval (a => { a.href = " + json.dumps(blank) + "; a.target = '_blank';"
+                       " document.body.append(a); a.click(); })(document.createElement('a'))")
+            smoke.expect(f"navigation {blank} allow")
+
             # window.open: consulted with its target whatever the answer, and never a window.
             for target in (s.app.url("/index.html?popup=allowed"),
                            s.other.url("/other.html?popup=refused")):
@@ -122,8 +169,11 @@ class GtkRuntimeTest(harness.E2ETest):
                              ("allow" if "allowed" in target else "deny"))
             time.sleep(0.5)
             self.assertEqual(s.x.windows("."), [window])
-            self.assertFalse([p for p in s.app.paths() + s.other.paths() if "popup" in p])
+            self.assertFalse([p for p in s.app.paths() + s.other.paths()
+                              if "popup" in p or "blank" in p])
+            self.assertEqual(smoke.count(f"navigation {blank} allow"), 1)
             s.screenshot("after-policy")
+            self.assertFalse([l for l in smoke.lines() if l.startswith("error")], smoke.lines())
 
     def test_window_operations_inspector_handler_and_close(self):
         with self.session() as s:
@@ -131,6 +181,14 @@ class GtkRuntimeTest(harness.E2ETest):
             self.addCleanup(smoke.close)
             s.reports.wait_for(event="load", page="index")
             window = s.x.find_window(TITLE)
+
+            # Web content runs in WebKit's sandbox: the web process is started by bubblewrap.
+            commands = {pid: _cmdline(pid) for pid in smoke.program.tree()}
+            web = [pid for pid, argv in commands.items()
+                   if argv and argv[0].endswith("/WebKitWebProcess")]
+            self.assertTrue(web, commands)
+            for pid in web:
+                self.assertEqual(os.path.basename(commands[_parent(pid)][0]), "bwrap")
 
             smoke.send("hide")
             smoke.expect("ok hide")

@@ -1,5 +1,6 @@
 """A private Xvfb server for one test."""
 
+import fcntl
 import os
 import select
 import subprocess
@@ -12,13 +13,21 @@ class Xvfb:
     def __init__(self, start_timeout=15):
         self.process = None
         self.number = None
+        self._claim = None
         first = 100 + os.getpid() % 400
         for offset in range(400):
             number = 100 + (first - 100 + offset) % 400
             if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
                 continue
+            # The server's own lock file does not stop two servers started at the same moment
+            # from both reporting the display as theirs; a held claim does.
+            claim = _claim(number)
+            if claim is None:
+                continue
             if self._start(number, start_timeout):
+                self._claim = claim
                 return
+            os.close(claim)
         raise RuntimeError("no free X display found")
 
     @property
@@ -37,11 +46,17 @@ class Xvfb:
         os.close(write_end)
         try:
             deadline = time.monotonic() + timeout
+            text = b""
             while time.monotonic() < deadline:
                 ready, _, _ = select.select([read_end], [], [], 0.2)
                 if ready:
-                    text = os.read(read_end, 64).decode().strip()
-                    if text == str(number):
+                    chunk = os.read(read_end, 64)
+                    text += chunk
+                    # The server writes the number and then a line feed; closing the pipe
+                    # before the line feed arrives makes the server give up.
+                    if chunk and not text.endswith(b"\n"):
+                        continue
+                    if text.strip() == str(number).encode():
                         self.process, self.number = process, number
                         return True
                     break
@@ -56,6 +71,19 @@ class Xvfb:
         if self.process is not None:
             _stop(self.process)
             self.process = None
+        if self._claim is not None:
+            os.close(self._claim)
+            self._claim = None
+
+
+def _claim(number):
+    fd = os.open(f"/tmp/.brm-e2e-display-{number}.claim", os.O_RDWR | os.O_CREAT, 0o600)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        os.close(fd)
+        return None
+    return fd
 
 
 def _stop(process):

@@ -14,7 +14,9 @@ _SYSTEM_DATA = ("glib-2.0", "mime", "icons", "themes")
 
 class Sandbox:
     def __init__(self, name):
-        self.root = tempfile.mkdtemp(prefix=f"brm-e2e-{name}-")
+        # Kept short: sockets are made below it, and a socket path has at most 107 bytes.
+        self.root = tempfile.mkdtemp(prefix="brm-e2e-")
+        self.name = name
         self.home = self._dir("home")
         self.data_home = self._dir("data")
         self.config_home = self._dir("config")
@@ -22,6 +24,7 @@ class Sandbox:
         self.runtime_dir = self._dir("runtime", 0o700)
         # XDG_DATA_DIRS points here so no system-wide handler or desktop file takes part.
         self.data_dirs = self._dir("data-dirs")
+        self.bus_address = None
         for shared in _SYSTEM_DATA:
             os.symlink(os.path.join("/usr/share", shared), os.path.join(self.data_dirs, shared))
 
@@ -61,6 +64,8 @@ class Sandbox:
                 env[name] = os.environ[name]
         if display is not None:
             env["DISPLAY"] = display
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         return env
 
     def cleanup(self):

@@ -10,6 +10,7 @@ from .display import Xvfb
 from .fixture_server import FixtureServer, Reports
 from .program import Program
 from .sandbox import Sandbox
+from .session_bus import SessionBus
 from .system_handler import CapturedHandler
 from .x11 import X11
 
@@ -62,6 +63,9 @@ class Session:
         sandbox = Sandbox(self.name)
         self._stack.callback(sandbox.cleanup)
         sandbox.handler = CapturedHandler(sandbox)
+        bus = SessionBus(sandbox)
+        self._stack.callback(bus.stop)
+        sandbox.bus_address = bus.address
         return sandbox
 
     @property
@@ -89,6 +93,14 @@ class Session:
         self._stack.callback(self._keep_output, program, name)
         self._stack.callback(program.stop)
         return program
+
+    def report(self, timeout=15, since=0, **fields):
+        """Waits for a page's report; a miss shows what the launches printed."""
+        try:
+            return self.reports.wait_for(timeout=timeout, since=since, **fields)
+        except AssertionError as miss:
+            outputs = "\n".join(p.describe() for p in self._launches)
+            raise AssertionError(f"{miss}\n{outputs}") from None
 
     def _keep_output(self, program, name):
         target = os.path.join(artifacts_dir(), self.name)

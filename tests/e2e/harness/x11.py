@@ -62,6 +62,11 @@ class X11:
             argv += ["--window", str(window)]
         self._run(*argv, *keys)
 
+    def pixel(self, path, x, y):
+        """The colour of one pixel of a screenshot, as "#RRGGBB"."""
+        out = self._run("convert", path, "-crop", f"1x1+{x}+{y}", "txt:-")
+        return re.search(r"#[0-9A-Fa-f]{6}", out).group(0).upper()
+
     def screenshot(self, path):
         self._run("import", "-window", "root", path, timeout=30)
 
