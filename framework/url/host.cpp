@@ -9,7 +9,7 @@
 namespace framework::url {
 namespace {
 
-bool is_forbidden_host_code_point(unsigned char c) {
+constexpr bool is_forbidden_host_code_point(unsigned char c) {
   switch (c) {
     case 0x00:
     case 0x09:
@@ -32,10 +32,6 @@ bool is_forbidden_host_code_point(unsigned char c) {
     default:
       return false;
   }
-}
-
-bool is_forbidden_domain_code_point(unsigned char c) {
-  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
 }
 
 // https://url.spec.whatwg.org/#ipv4-number-parser; values above 2^32 saturate, which is
@@ -244,6 +240,37 @@ std::optional<ParseError> parse_opaque_host(std::string_view input, std::string&
   return std::nullopt;
 }
 
+enum : std::uint8_t { kUpper = 1, kForbidden = 2, kPercent = 4, kNonAscii = 8 };
+
+constexpr std::array<std::uint8_t, 256> build_domain_classes() {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) table[c] = kNonAscii;
+    if (b >= 'A' && b <= 'Z') table[c] = kUpper;
+    if (b <= 0x1F || b == 0x7F || b == '%' || is_forbidden_host_code_point(b)) {
+      table[c] |= kForbidden;
+    }
+  }
+  table['%'] |= kPercent;
+  return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kDomainClasses = build_domain_classes();
+
+// The end of the host parser for a domain already in ASCII at `out[start..]`.
+std::optional<ParseError> finish_domain(std::string& out, std::size_t start) {
+  const std::string_view ascii = std::string_view(out).substr(start);
+  if (ends_in_a_number(ascii)) {
+    std::uint32_t address = 0;
+    // Looks like IPv4 (last label numeric) but is not a valid one -> "invalid IPv4 address".
+    if (!parse_ipv4(ascii, address)) return ParseError::invalid_ipv4;
+    out.resize(start);
+    append_ipv4(out, address);
+  }
+  return std::nullopt;
+}
+
 bool is_ascii(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -281,15 +308,28 @@ std::optional<ParseError> parse_host(std::string_view input, bool is_opaque, std
   }
   if (is_opaque) return parse_opaque_host(input, out);
 
+  const std::size_t start = out.size();
+  std::uint8_t flags = 0;
+  for (char c : input) flags |= kDomainClasses[static_cast<unsigned char>(c)];
+  if ((flags & (kPercent | kNonAscii)) == 0) {
+    // Plain ASCII: ToASCII with the standard's options only lower-cases, so ICU is not needed.
+    if (flags & kForbidden) return ParseError::invalid_domain_character;
+    if (flags & kUpper) {
+      out.resize(start + input.size());
+      for (std::size_t i = 0; i < input.size(); ++i) out[start + i] = ascii_lower(input[i]);
+    } else {
+      out.append(input);
+    }
+    return finish_domain(out, start);
+  }
+
   std::string decoded;
   std::string_view domain = input;
-  if (input.find('%') != std::string_view::npos) {
+  if (flags & kPercent) {
     percent_decode_append(decoded, input);
     domain = decoded;
   }
-  const std::size_t start = out.size();
   if (is_ascii(domain)) {
-    // For ASCII input ToASCII with these options only lower-cases, so ICU is not needed.
     for (char c : domain) out.push_back(ascii_lower(c));
   } else if (!domain_to_ascii_idna(domain, out)) {
     // UTS #46 processing failed -> "invalid international domain name".
@@ -300,18 +340,11 @@ std::optional<ParseError> parse_host(std::string_view input, bool is_opaque, std
   if (ascii.empty()) return ParseError::invalid_international_domain_name;
   for (char c : ascii) {
     // Forbidden domain code point after ToASCII -> "invalid domain character".
-    if (is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
+    if (kDomainClasses[static_cast<unsigned char>(c)] & kForbidden) {
       return ParseError::invalid_domain_character;
     }
   }
-  if (ends_in_a_number(ascii)) {
-    std::uint32_t address = 0;
-    // Looks like IPv4 (last label numeric) but is not a valid one -> "invalid IPv4 address".
-    if (!parse_ipv4(ascii, address)) return ParseError::invalid_ipv4;
-    out.resize(start);
-    append_ipv4(out, address);
-  }
-  return std::nullopt;
+  return finish_domain(out, start);
 }
 
 }  // namespace framework::url

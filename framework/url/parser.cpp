@@ -1,5 +1,7 @@
 #include "framework/url/parser.h"
 
+#include <array>
+
 #include "framework/url/canonicalize.h"
 #include "framework/url/host.h"
 #include "framework/url/percent_encode.h"
@@ -8,6 +10,44 @@ namespace framework::url {
 namespace {
 
 constexpr int kEof = -1;
+
+// Classes of the bytes the scanning loops stop at, looked up once per byte.
+enum : std::uint8_t {
+  kSlash = 1,           // "/"
+  kBackslash = 2,       // "\", a separator in special URLs only
+  kQuery = 4,           // "?"
+  kFragment = 8,        // "#"
+  kAt = 16,             // "@"
+  kColon = 32,          // ":"
+  kBracket = 64,        // "[" or "]"
+  kTabOrNewline = 128,  // removed from the input before parsing
+};
+
+constexpr std::array<std::uint8_t, 256> build_classes() {
+  std::array<std::uint8_t, 256> table{};
+  table['/'] = kSlash;
+  table['\\'] = kBackslash;
+  table['?'] = kQuery;
+  table['#'] = kFragment;
+  table['@'] = kAt;
+  table[':'] = kColon;
+  table['['] = table[']'] = kBracket;
+  table['\t'] = table['\n'] = table['\r'] = kTabOrNewline;
+  return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kClasses = build_classes();
+
+inline std::uint8_t byte_class(char c) {
+  return kClasses[static_cast<unsigned char>(c)];
+}
+
+// The first position from `from` whose byte is in one of the classes of `mask`, or the size.
+inline std::size_t scan(std::string_view in, std::size_t from, std::uint8_t mask) {
+  const std::size_t n = in.size();
+  while (from < n && (byte_class(in[from]) & mask) == 0) ++from;
+  return from;
+}
 
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(s[0])) &&
@@ -61,12 +101,7 @@ std::string_view preprocess(std::string_view input, bool trim, std::string& stor
       input.remove_suffix(1);
     }
   }
-  std::size_t first = 0;
-  while (first < input.size() && input[first] != '\t' && input[first] != '\n' &&
-         input[first] != '\r') {
-    ++first;
-  }
-  if (first == input.size()) return input;
+  if (scan(input, 0, kTabOrNewline) == input.size()) return input;
   storage.reserve(input.size());
   for (char c : input) {
     if (c != '\t' && c != '\n' && c != '\r') storage.push_back(c);
@@ -157,9 +192,15 @@ std::optional<ParseError> Parser::run(State state) {
   const std::size_t n = in.size();
   std::size_t p = 0;
   auto at = [&](std::size_t i) -> int { return i < n ? static_cast<unsigned char>(in[i]) : kEof; };
-  // The characters that end the authority, a host or a port.
+  // The characters that end the authority, a host or a port; the set is fixed once the
+  // scheme is known, so it is recomputed only where the scheme is set.
+  std::uint8_t authority_end = 0;
+  auto set_authority_end = [&] {
+    authority_end = kSlash | kQuery | kFragment | (url_.is_special_ ? kBackslash : 0);
+  };
+  set_authority_end();
   auto ends_authority = [&](int c) {
-    return c == kEof || c == '/' || c == '?' || c == '#' || (url_.is_special_ && c == '\\');
+    return c == kEof || (byte_class(static_cast<char>(c)) & authority_end) != 0;
   };
 
   for (;;) {
@@ -185,6 +226,7 @@ std::optional<ParseError> Parser::run(State state) {
         out.push_back(':');
         const std::string_view scheme = std::string_view(out).substr(0, url_.scheme_end_);
         url_.is_special_ = is_special_scheme(scheme);
+        set_authority_end();
         url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_ =
             url_.scheme_end_ + 1;
         p = q + 1;
@@ -240,6 +282,8 @@ std::optional<ParseError> Parser::run(State state) {
         break;
 
       case State::relative:
+        url_.is_special_ = base_->is_special_;
+        set_authority_end();
         if (c == '/' || (base_->is_special_ && c == '\\')) {
           copy_base(base_->scheme_end_ + 1);
           ++p;
@@ -291,8 +335,12 @@ std::optional<ParseError> Parser::run(State state) {
         out.append("//");
         const std::size_t user_start = out.size();
         std::size_t end = p;
-        while (!ends_authority(at(end))) ++end;
-        const std::size_t at_sign = in.substr(p, end - p).rfind('@');
+        std::size_t at_sign = std::string_view::npos;
+        for (;;) {
+          end = scan(in, end, authority_end | kAt);
+          if (end == n || in[end] != '@') break;
+          at_sign = end++ - p;
+        }
         if (at_sign != std::string_view::npos) {
           const std::string_view credentials = in.substr(p, at_sign);
           const std::size_t colon = credentials.find(':');
@@ -322,7 +370,10 @@ std::optional<ParseError> Parser::run(State state) {
         }
         std::size_t q = p;
         bool inside_brackets = false;
-        while (!ends_authority(at(q)) && !(at(q) == ':' && !inside_brackets)) {
+        for (;;) {
+          q = scan(in, q, authority_end | kColon | kBracket);
+          if (q == n || (byte_class(in[q]) & authority_end) != 0) break;
+          if (in[q] == ':' && !inside_brackets) break;
           if (in[q] == '[') inside_brackets = true;
           if (in[q] == ']') inside_brackets = false;
           ++q;
@@ -382,6 +433,7 @@ std::optional<ParseError> Parser::run(State state) {
         out.assign("file:");
         url_.scheme_end_ = 4;
         url_.is_special_ = true;
+        set_authority_end();
         if (c == '/' || c == '\\') {
           ++p;
           state = State::file_slash;
@@ -449,7 +501,7 @@ std::optional<ParseError> Parser::run(State state) {
         url_.username_end_ = url_.host_start_ = static_cast<std::uint32_t>(out.size());
         url_.has_host_ = true;
         std::size_t q = p;
-        while (q < n && in[q] != '/' && in[q] != '\\' && in[q] != '?' && in[q] != '#') ++q;
+        q = scan(in, q, kSlash | kBackslash | kQuery | kFragment);
         const std::string_view buffer = in.substr(p, q - p);
         if (!has_override_ && is_windows_drive_letter(buffer)) {
           // "file://C|/": the drive letter is the path's first segment, not a host.
@@ -493,17 +545,11 @@ std::optional<ParseError> Parser::run(State state) {
         }
         break;
 
-      case State::path:
+      case State::path: {
+        const std::uint8_t segment_end =
+            kSlash | (url_.is_special_ ? kBackslash : 0) | (has_override_ ? 0 : kQuery | kFragment);
         for (;;) {
-          std::size_t q = p;
-          while (q < n) {
-            const char d = in[q];
-            if (d == '/' || (url_.is_special_ && d == '\\') ||
-                (!has_override_ && (d == '?' || d == '#'))) {
-              break;
-            }
-            ++q;
-          }
+          const std::size_t q = scan(in, p, segment_end);
           const std::size_t segment_start = out.size();
           const bool path_was_empty = segment_start == url_.path_start_;
           out.push_back('/');
@@ -533,12 +579,13 @@ std::optional<ParseError> Parser::run(State state) {
           state = State::fragment;
         }
         break;
+      }
 
       case State::opaque_path: {
         url_.has_opaque_path_ = true;
         begin_path();
         std::size_t q = p;
-        while (q < n && in[q] != '?' && in[q] != '#') ++q;
+        q = scan(in, q, kQuery | kFragment);
         if (q < n && q > p && in[q - 1] == ' ') {
           // A space right before "?" or "#" is escaped so that it survives re-parsing.
           percent_encode_append(out, in.substr(p, q - 1 - p), EncodeSet::c0_control);
@@ -561,7 +608,7 @@ std::optional<ParseError> Parser::run(State state) {
       case State::query: {
         std::size_t q = p;
         if (!has_override_) {
-          while (q < n && in[q] != '#') ++q;
+          q = scan(in, q, kFragment);
         } else {
           q = n;
         }
@@ -601,6 +648,9 @@ std::optional<ParseError> Parser::parse(std::string_view input, const Url* base,
   std::string storage;
   const std::string_view cleaned = preprocess(input, true, storage);
   url = Url();
+  // One allocation for the usual case: the output is the input plus a few separators, unless
+  // percent-encoding or a base makes it longer.
+  url.href_.reserve(cleaned.size() + 16 + (base != nullptr ? base->href_.size() : 0));
   Parser parser(cleaned, base, url, false, State::scheme_start);
   if (auto error = parser.run(State::scheme_start)) return error;
   if (url.href_.size() >= Url::npos) return ParseError::overflow;

@@ -20,25 +20,38 @@ Result<Component> Component::compile(std::string_view input, EncodingCallback en
   for (const Part& part : *parts) {
     if (part.type == PartType::regexp) component.has_regexp_groups_ = true;
   }
-  const PartList& list = *parts;
-  if (list.size() == 1 && list[0].type == PartType::full_wildcard && list[0].prefix.empty() &&
-      list[0].suffix.empty() && list[0].modifier == PartModifier::none) {
-    component.shape_ = Shape::any;
-  } else if (!options.ignore_case &&
-             (list.empty() || (list.size() == 1 && list[0].type == PartType::fixed_text &&
-                               list[0].modifier == PartModifier::none))) {
-    component.shape_ = Shape::exact;
-    if (!list.empty()) component.exact_text_ = list[0].value;
-  }
+  if (!options.ignore_case) component.recognise_shape(*parts);
   return component;
+}
+
+void Component::recognise_shape(const PartList& parts) {
+  bool wildcard = false;
+  std::string head;
+  std::string tail;
+  for (const Part& part : parts) {
+    if (part.modifier != PartModifier::none) return;
+    if (part.type == PartType::fixed_text) {
+      (wildcard ? tail : head) += part.value;
+    } else if (part.type == PartType::full_wildcard && !wildcard) {
+      wildcard = true;
+      head += part.prefix;
+      tail = part.suffix;
+    } else {
+      return;
+    }
+  }
+  shape_ = wildcard ? Shape::affix : Shape::exact;
+  head_ = std::move(head);
+  tail_ = std::move(tail);
 }
 
 bool Component::matches(std::string_view input) const {
   switch (shape_) {
-    case Shape::any:
-      return true;
     case Shape::exact:
-      return input == exact_text_;
+      return input == head_;
+    case Shape::affix:
+      return input.size() >= head_.size() + tail_.size() && input.starts_with(head_) &&
+             input.ends_with(tail_);
     case Shape::expression:
       break;
   }
@@ -47,11 +60,14 @@ bool Component::matches(std::string_view input) const {
 
 bool Component::exec(std::string_view input, GroupList& groups) const {
   switch (shape_) {
-    case Shape::any:
-      groups.emplace_back(group_names_[0], std::string(input));
-      return true;
     case Shape::exact:
-      return input == exact_text_;
+      return input == head_;
+    case Shape::affix:
+      if (!matches(input)) return false;
+      groups.emplace_back(
+          group_names_[0],
+          std::string(input.substr(head_.size(), input.size() - head_.size() - tail_.size())));
+      return true;
     case Shape::expression:
       break;
   }

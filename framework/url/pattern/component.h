@@ -34,17 +34,19 @@ class Component {
   [[nodiscard]] bool exec(std::string_view input, GroupList& groups) const;
 
  private:
-  // Most components are a lone "*" or fixed text; those match without the regular expression.
-  // Component input never holds a line terminator (the URL parser strips them), so "*" matches
-  // every input.
-  enum class Shape : std::uint8_t { any, exact, expression };
+  // Most components are fixed text, or fixed text around one "*" ("*.example.com", "/*");
+  // those match without the regular expression. Component input is ASCII without line
+  // terminators (the URL parser percent-encodes or strips the rest), so "*" takes any of it.
+  enum class Shape : std::uint8_t { exact, affix, expression };
+  void recognise_shape(const PartList& parts);
 
   std::string pattern_string_;
   Regexp regexp_;
   std::vector<std::string> group_names_;
   bool has_regexp_groups_ = false;
   Shape shape_ = Shape::expression;
-  std::string exact_text_;
+  std::string head_;  // exact: the whole text
+  std::string tail_;
 };
 
 }  // namespace framework::url::pattern

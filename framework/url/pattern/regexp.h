@@ -37,6 +37,7 @@ class Regexp {
   std::shared_ptr<pcre2_real_code_8> code_;  // immutable once compiled; shared by copies
   std::vector<std::uint32_t> captures_;      // PCRE2 group number of each ECMAScript capture
   std::vector<EmptyCheck> empty_checks_;
+  bool jit_ = false;
 };
 
 }  // namespace framework::url::pattern
