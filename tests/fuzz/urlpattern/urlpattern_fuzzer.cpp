@@ -1,0 +1,75 @@
+// Pattern strings and addresses from the fuzzer: no crash, no hang, and test() agrees with exec().
+// Input: a mode byte, then the pattern, a NUL, and the address.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "framework/url/pattern/regexp.h"
+#include "framework/url/pattern/remote_pattern.h"
+#include "framework/url/pattern/url_pattern.h"
+#include "framework/url/url.h"
+
+using framework::url::pattern::PatternInit;
+using framework::url::pattern::PatternOptions;
+using framework::url::pattern::Regexp;
+using framework::url::pattern::UrlPattern;
+
+namespace {
+
+void check(const UrlPattern& pattern, std::string_view address) {
+  if (pattern.test(address) != pattern.exec(address).has_value()) std::abort();
+  PatternInit input;
+  input.pathname = std::string(address);
+  input.search = std::string(address);
+  const framework::Result<bool> tested = pattern.test(input);
+  const auto executed = pattern.exec(input);
+  if (!tested || !executed || *tested != executed->has_value()) std::abort();
+  if (framework::Result<framework::url::Url> url = framework::url::parse(address)) {
+    if (pattern.test(*url) != pattern.test(address)) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || size > 4096) return 0;
+  const std::uint8_t mode = data[0];
+  const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::size_t split = rest.find('\0');
+  const std::string_view text = rest.substr(0, split);
+  const std::string_view address = split == std::string_view::npos
+                                       ? std::string_view("https://example.com/a?b#c")
+                                       : rest.substr(split + 1);
+  const PatternOptions options{(mode & 1) != 0};
+
+  switch ((mode >> 1) % 4) {
+    case 0:
+      if (auto pattern = UrlPattern::create(text, std::nullopt, options)) check(*pattern, address);
+      if (auto pattern = UrlPattern::create(text, "https://example.com/base/", options)) {
+        check(*pattern, address);
+      }
+      break;
+    case 1:
+      if (auto pattern = framework::url::pattern::compile_remote_pattern(text)) {
+        check(*pattern, address);
+      }
+      break;
+    case 2: {
+      PatternInit init;
+      init.pathname = std::string(text);
+      init.hostname = std::string(text.substr(0, text.size() / 2));
+      if (mode & 0x10) init.base_url = std::string(address);
+      if (auto pattern = UrlPattern::create(init, options)) check(*pattern, address);
+      break;
+    }
+    case 3:
+      // The expression translator on its own, the way a regexp group reaches it.
+      if (auto regexp = Regexp::compile(text, options.ignore_case)) {
+        std::vector<std::optional<std::string_view>> groups;
+        if (regexp->matches(address) != regexp->exec(address, groups)) std::abort();
+      }
+      break;
+  }
+  return 0;
+}
