@@ -12,7 +12,7 @@ Result<UrlPattern> compile_remote_pattern(std::string_view constructor_string) {
   if (!init) return std::move(init).take_error();
   if (!init->protocol) return make_error("a remote URL pattern must name its scheme");
   const auto widen = [](std::optional<std::string>& component) {
-    if (!component || component->empty()) component = "*";
+    if (!component || component->empty()) component.emplace(1, '*');
   };
   widen(init->search);
   widen(init->hash);
