@@ -1,6 +1,7 @@
 #include "framework/url/parser.h"
 
 #include <array>
+#include <cstring>
 
 #include "framework/url/canonicalize.h"
 #include "framework/url/host.h"
@@ -23,27 +24,38 @@ enum : std::uint8_t {
   kTabOrNewline = 128,  // removed from the input before parsing
 };
 
-constexpr std::array<std::uint8_t, 256> build_classes() {
-  std::array<std::uint8_t, 256> table{};
-  table['/'] = kSlash;
-  table['\\'] = kBackslash;
-  table['?'] = kQuery;
-  table['#'] = kFragment;
-  table['@'] = kAt;
-  table[':'] = kColon;
-  table['['] = table[']'] = kBracket;
-  table['\t'] = table['\n'] = table['\r'] = kTabOrNewline;
+// Bit 8 + s marks a byte that encode set s holds, so one lookup answers both questions.
+constexpr std::uint16_t encode_bit(EncodeSet set) {
+  return static_cast<std::uint16_t>(0x100u << static_cast<unsigned>(set));
+}
+
+constexpr std::array<std::uint16_t, 256> build_classes() {
+  std::array<std::uint16_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = c >= 0x80 ? 0xFF00 : static_cast<std::uint16_t>(detail::kEncodeTable[c] << 8);
+  }
+  table['/'] |= kSlash;
+  table['\\'] |= kBackslash;
+  table['?'] |= kQuery;
+  table['#'] |= kFragment;
+  table['@'] |= kAt;
+  table[':'] |= kColon;
+  table['['] |= kBracket;
+  table[']'] |= kBracket;
+  table['\t'] |= kTabOrNewline;
+  table['\n'] |= kTabOrNewline;
+  table['\r'] |= kTabOrNewline;
   return table;
 }
 
-constexpr std::array<std::uint8_t, 256> kClasses = build_classes();
+constexpr std::array<std::uint16_t, 256> kClasses = build_classes();
 
-inline std::uint8_t byte_class(char c) {
+inline std::uint16_t byte_class(char c) {
   return kClasses[static_cast<unsigned char>(c)];
 }
 
 // The first position from `from` whose byte is in one of the classes of `mask`, or the size.
-inline std::size_t scan(std::string_view in, std::size_t from, std::uint8_t mask) {
+inline std::size_t scan(std::string_view in, std::size_t from, std::uint16_t mask) {
   const std::size_t n = in.size();
   while (from < n && (byte_class(in[from]) & mask) == 0) ++from;
   return from;
@@ -91,6 +103,40 @@ bool is_scheme_code_point(unsigned char c) {
   return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
 }
 
+// Appends `in` from `p`, percent-encoded with `set`, up to the first byte in a class of
+// `stop`; gives that position. One pass: scanning and encoding are fused.
+std::size_t encode_until(std::string& out, std::string_view in, std::size_t p, EncodeSet set,
+                         std::uint16_t stop) {
+  const std::size_t n = in.size();
+  const std::uint16_t plain_end = stop | encode_bit(set);
+  for (;;) {
+    std::size_t r = scan(in, p, plain_end);
+    out.append(in.data() + p, r - p);
+    if (r == n || (byte_class(in[r]) & stop) != 0) return r;
+    p = r;
+    while (r < n && (byte_class(in[r]) & plain_end) == encode_bit(set)) ++r;
+    percent_encode_append(out, in.substr(p, r - p), set);
+    p = r;
+  }
+}
+
+// True when no byte of `in` is below 0x0E, checked eight bytes at a time: tabs and newlines
+// are below it, and URLs almost never hold such bytes.
+bool has_no_low_control(std::string_view in) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= in.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in.data() + i, 8);
+    if (((word - kOnes * 0x0E) & ~word & kHighs) != 0) return false;
+  }
+  for (; i < in.size(); ++i) {
+    if (static_cast<unsigned char>(in[i]) < 0x0E) return false;
+  }
+  return true;
+}
+
 // Leading and trailing C0 controls and spaces go, and every tab and newline anywhere.
 std::string_view preprocess(std::string_view input, bool trim, std::string& storage) {
   if (trim) {
@@ -101,7 +147,7 @@ std::string_view preprocess(std::string_view input, bool trim, std::string& stor
       input.remove_suffix(1);
     }
   }
-  if (scan(input, 0, kTabOrNewline) == input.size()) return input;
+  if (has_no_low_control(input) || scan(input, 0, kTabOrNewline) == input.size()) return input;
   storage.reserve(input.size());
   for (char c : input) {
     if (c != '\t' && c != '\n' && c != '\r') storage.push_back(c);
@@ -194,7 +240,7 @@ std::optional<ParseError> Parser::run(State state) {
   auto at = [&](std::size_t i) -> int { return i < n ? static_cast<unsigned char>(in[i]) : kEof; };
   // The characters that end the authority, a host or a port; the set is fixed once the
   // scheme is known, so it is recomputed only where the scheme is set.
-  std::uint8_t authority_end = 0;
+  std::uint16_t authority_end = 0;
   auto set_authority_end = [&] {
     authority_end = kSlash | kQuery | kFragment | (url_.is_special_ ? kBackslash : 0);
   };
@@ -546,14 +592,14 @@ std::optional<ParseError> Parser::run(State state) {
         break;
 
       case State::path: {
-        const std::uint8_t segment_end =
-            kSlash | (url_.is_special_ ? kBackslash : 0) | (has_override_ ? 0 : kQuery | kFragment);
+        const std::uint16_t segment_end =
+            static_cast<std::uint16_t>(kSlash | (url_.is_special_ ? kBackslash : 0) |
+                                       (has_override_ ? 0 : kQuery | kFragment));
         for (;;) {
-          const std::size_t q = scan(in, p, segment_end);
           const std::size_t segment_start = out.size();
           const bool path_was_empty = segment_start == url_.path_start_;
           out.push_back('/');
-          percent_encode_append(out, in.substr(p, q - p), EncodeSet::path);
+          const std::size_t q = encode_until(out, in, p, EncodeSet::path, segment_end);
           const std::string_view segment = std::string_view(out).substr(segment_start + 1);
           const int t = at(q);
           const bool slash = t == '/' || (url_.is_special_ && t == '\\');
@@ -584,14 +630,11 @@ std::optional<ParseError> Parser::run(State state) {
       case State::opaque_path: {
         url_.has_opaque_path_ = true;
         begin_path();
-        std::size_t q = p;
-        q = scan(in, q, kQuery | kFragment);
+        const std::size_t q = encode_until(out, in, p, EncodeSet::c0_control, kQuery | kFragment);
         if (q < n && q > p && in[q - 1] == ' ') {
           // A space right before "?" or "#" is escaped so that it survives re-parsing.
-          percent_encode_append(out, in.substr(p, q - 1 - p), EncodeSet::c0_control);
-          out.append("%20");
-        } else {
-          percent_encode_append(out, in.substr(p, q - p), EncodeSet::c0_control);
+          out.back() = '%';
+          out.append("20");
         }
         if (q == n) return std::nullopt;
         p = q + 1;
@@ -606,14 +649,9 @@ std::optional<ParseError> Parser::run(State state) {
       }
 
       case State::query: {
-        std::size_t q = p;
-        if (!has_override_) {
-          q = scan(in, q, kFragment);
-        } else {
-          q = n;
-        }
-        percent_encode_append(out, in.substr(p, q - p),
-                              url_.is_special_ ? EncodeSet::special_query : EncodeSet::query);
+        const std::size_t q =
+            encode_until(out, in, p, url_.is_special_ ? EncodeSet::special_query : EncodeSet::query,
+                         has_override_ ? 0 : kFragment);
         if (q == n) return std::nullopt;
         p = q + 1;
         begin_fragment();
@@ -647,7 +685,6 @@ std::optional<ParseError> Parser::parse(std::string_view input, const Url* base,
   if (input.size() >= Url::npos) return ParseError::overflow;
   std::string storage;
   const std::string_view cleaned = preprocess(input, true, storage);
-  url = Url();
   // One allocation for the usual case: the output is the input plus a few separators, unless
   // percent-encoding or a base makes it longer.
   url.href_.reserve(cleaned.size() + 16 + (base != nullptr ? base->href_.size() : 0));
