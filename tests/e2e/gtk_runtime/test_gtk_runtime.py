@@ -60,6 +60,14 @@ class Smoke:
         os.close(self._fifo)
 
 
+def _wait_until(check, timeout=5):
+    deadline = time.monotonic() + timeout
+    while not check():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{check.__code__.co_names} did not hold within {timeout}s")
+        time.sleep(0.05)
+
+
 def _closed_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
@@ -106,6 +114,11 @@ class GtkRuntimeTest(harness.E2ETest):
                        "{event: 'inner', w: innerWidth, h: innerHeight})})")
             inner = s.reports.wait_for(event="inner", since=mark)
             self.assertEqual((inner["w"], inner["h"]), (1280, 800))
+            # Without a window manager nobody else holds the minimum: GTK sizes back up.
+            s.x.resize(window, 400, 300)
+            _wait_until(lambda: s.x.geometry(window)[2:] == (800, 600))
+            s.x.resize(window, 1280, 800)
+            _wait_until(lambda: s.x.geometry(window)[2:] == (1280, 800))
 
             # A cross-origin frame loads, then navigates itself: neither reaches the policy.
             s.app.push(op="iframe", src=s.other.url("/frame.html"), id=1)
