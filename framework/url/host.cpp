@@ -231,7 +231,7 @@ void append_ipv6(std::string& out, const std::array<std::uint16_t, 8>& address) 
 // https://url.spec.whatwg.org/#concept-opaque-host-parser
 std::optional<ParseError> parse_opaque_host(std::string_view input, std::string& out) {
   for (char c : input) {
-    // Forbidden host code point in an opaque host -> "invalid domain character".
+    // host-invalid-code-point (opaque host) -> "invalid domain character".
     if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) {
       return ParseError::invalid_domain_character;
     }
@@ -263,7 +263,8 @@ std::optional<ParseError> finish_domain(std::string& out, std::size_t start) {
   const std::string_view ascii = std::string_view(out).substr(start);
   if (ends_in_a_number(ascii)) {
     std::uint32_t address = 0;
-    // Looks like IPv4 (last label numeric) but is not a valid one -> "invalid IPv4 address".
+    // IPv4-non-numeric-part, IPv4-too-many-parts, IPv4-out-of-range-part (the last label
+    // is numeric, so the host is read as IPv4) -> "invalid IPv4 address".
     if (!parse_ipv4(ascii, address)) return ParseError::invalid_ipv4;
     out.resize(start);
     append_ipv4(out, address);
@@ -298,7 +299,7 @@ bool ends_in_a_number(std::string_view domain) {
 std::optional<ParseError> parse_host(std::string_view input, bool is_opaque, std::string& out) {
   if (!input.empty() && input.front() == '[') {
     std::array<std::uint16_t, 8> address{};
-    // Unclosed bracket or a malformed address -> "invalid IPv6 address".
+    // IPv6-unclosed and every IPv6 parser failure -> "invalid IPv6 address".
     if (input.size() < 2 || input.back() != ']' ||
         !parse_ipv6(input.substr(1, input.size() - 2), address)) {
       return ParseError::invalid_ipv6;
@@ -313,6 +314,7 @@ std::optional<ParseError> parse_host(std::string_view input, bool is_opaque, std
   for (char c : input) flags |= kDomainClasses[static_cast<unsigned char>(c)];
   if ((flags & (kPercent | kNonAscii)) == 0) {
     // Plain ASCII: ToASCII with the standard's options only lower-cases, so ICU is not needed.
+    // domain-invalid-code-point -> "invalid domain character".
     if (flags & kForbidden) return ParseError::invalid_domain_character;
     if (flags & kUpper) {
       out.resize(start + input.size());
@@ -332,17 +334,18 @@ std::optional<ParseError> parse_host(std::string_view input, bool is_opaque, std
   if (is_ascii(domain)) {
     for (char c : domain) out.push_back(ascii_lower(c));
   } else if (!domain_to_ascii_idna(domain, out)) {
-    // UTS #46 processing failed -> "invalid international domain name".
+    // domain-to-ASCII (UTS #46 recorded an error) -> "invalid international domain name".
     return ParseError::invalid_international_domain_name;
   }
   const std::string_view ascii = std::string_view(out).substr(start);
-  // ToASCII gave the empty string (e.g. only ignored code points) -> same message.
+  // domain-to-ASCII (an empty result, e.g. only ignored code points) -> "invalid
+  // international domain name".
   if (ascii.empty()) return ParseError::invalid_international_domain_name;
   for (char c : ascii) {
-    // Forbidden domain code point after ToASCII -> "invalid domain character".
-    if (kDomainClasses[static_cast<unsigned char>(c)] & kForbidden) {
-      return ParseError::invalid_domain_character;
-    }
+    const std::uint8_t classes = kDomainClasses[static_cast<unsigned char>(c)];
+    if (classes & kNonAscii) return ParseError::invalid_international_domain_name;
+    // domain-invalid-code-point -> "invalid domain character".
+    if (classes & kForbidden) return ParseError::invalid_domain_character;
   }
   return finish_domain(out, start);
 }

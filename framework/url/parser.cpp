@@ -292,7 +292,8 @@ std::optional<ParseError> Parser::run(State state) {
       }
 
       case State::no_scheme:
-        // Missing scheme, and no base to resolve against.
+        // missing-scheme-non-relative-URL: with no base -> "relative URL without a base"; with a
+        // base whose path is opaque -> "relative URL with a cannot-be-a-base base".
         if (base_ == nullptr) return ParseError::relative_url_without_base;
         if (base_->has_opaque_path_) {
           if (c != '#') return ParseError::relative_url_with_cannot_be_a_base_base;
@@ -398,7 +399,7 @@ std::optional<ParseError> Parser::run(State state) {
           }
           if (out.size() > user_start) out.push_back('@');
           p += at_sign + 1;
-          // Credentials followed by nothing: the host is missing -> "empty host".
+          // host-missing (credentials and no host) -> "empty host".
           if (p == end) return ParseError::empty_host;
         } else {
           url_.username_end_ = static_cast<std::uint32_t>(out.size());
@@ -426,7 +427,7 @@ std::optional<ParseError> Parser::run(State state) {
         }
         const std::string_view buffer = in.substr(p, q - p);
         const bool at_colon = at(q) == ':';
-        // A port with no host before it, or a special URL with no host -> "empty host".
+        // host-missing (a port and no host, or a special URL without one) -> "empty host".
         if (buffer.empty() && (at_colon || url_.is_special_)) return ParseError::empty_host;
         // Only the hostname setter stops at a port; for it that is a bad hostname.
         if (at_colon && has_override_ && override_ == State::hostname) {
@@ -454,10 +455,10 @@ std::optional<ParseError> Parser::run(State state) {
           if (value <= 65535) value = value * 10 + static_cast<std::uint32_t>(in[q] - '0');
           ++q;
         }
-        // Anything but digits before the end of the authority -> "invalid port number".
+        // port-invalid (not digits up to the end of the authority) -> "invalid port number".
         if (!ends_authority(at(q)) && !has_override_) return ParseError::invalid_port;
         if (q > p) {
-          // Out of the 16-bit range -> "invalid port number".
+          // port-out-of-range (above 65535) -> "invalid port number".
           if (value > 65535) return ParseError::invalid_port;
           const int scheme_default =
               default_port(std::string_view(out).substr(0, url_.scheme_end_));
