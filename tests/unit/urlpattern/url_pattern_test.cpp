@@ -1,0 +1,118 @@
+// The pattern object itself: options, regexp groups, errors, and the cost of a check.
+#include "framework/url/pattern/url_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "framework/url/pattern/remote_pattern.h"
+#include "framework/url/url.h"
+
+namespace framework::url::pattern {
+namespace {
+
+TEST(UrlPattern, ReportsRegexpGroups) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.com/:id", false},      {"https://example.com/*", false},
+      {"https://example.com/:id(\\d+)", true}, {"https://(www|api).example.com/", true},
+      {"https://example.com/(.*)", false},  // the same as "*"
+  };
+  for (const auto& [input, expected] : cases) {
+    Result<UrlPattern> pattern = UrlPattern::create(input, std::nullopt);
+    ASSERT_TRUE(pattern) << input;
+    EXPECT_EQ(pattern->has_regexp_groups(), expected) << input;
+  }
+}
+
+TEST(UrlPattern, AnInvalidRegexpGroupFailsConstructionWithAMessage) {
+  PatternInit init;
+  init.pathname = "/([a-)";
+  Result<UrlPattern> pattern = UrlPattern::create(init);
+  ASSERT_FALSE(pattern);
+  EXPECT_NE(pattern.error().find("invalid regular expression"), std::string::npos)
+      << pattern.error();
+}
+
+TEST(UrlPattern, IgnoreCaseAppliesToPathSearchAndHash) {
+  PatternInit init;
+  init.protocol = "https";
+  init.hostname = "example.com";
+  init.pathname = "/Docs/*";
+  init.search = "Q";
+  init.hash = "F";
+  Result<UrlPattern> caseless = UrlPattern::create(init, {true});
+  Result<UrlPattern> sensitive = UrlPattern::create(init);
+  ASSERT_TRUE(caseless && sensitive);
+  EXPECT_TRUE(caseless->test(std::string_view("https://EXAMPLE.com/docs/x?q#f")));
+  EXPECT_FALSE(sensitive->test(std::string_view("https://example.com/docs/x?Q#F")));
+  EXPECT_FALSE(sensitive->test(std::string_view("https://example.com/Docs/x?q#F")));
+  EXPECT_TRUE(sensitive->test(std::string_view("https://EXAMPLE.com/Docs/x?Q#F")));
+}
+
+TEST(UrlPattern, ExecOfAParsedAddressNamesItsGroups) {
+  Result<UrlPattern> pattern =
+      UrlPattern::create("https://:tenant.example.com/calls/:id(\\d+)", std::nullopt);
+  Result<Url> url = parse("https://acme.example.com/calls/42?x");
+  ASSERT_TRUE(pattern && url);
+  const std::optional<MatchResult> match = pattern->exec(*url);
+  ASSERT_TRUE(match);
+  EXPECT_EQ(match->hostname.groups, (GroupList{{"tenant", "acme"}}));
+  EXPECT_EQ(match->pathname.groups, (GroupList{{"id", "42"}}));
+  EXPECT_EQ(match->search.input, "x");
+  EXPECT_FALSE(pattern->exec(std::string_view("https://acme.example.com/calls/x")));
+}
+
+std::vector<UrlPattern> six_patterns() {
+  std::vector<UrlPattern> patterns;
+  for (const char* text :
+       {"https://brindlemarsh.app/*", "https://*.brindlemarsh.app/*",
+        "https://brindlemarsh-*.previews.brindlemarsh.dev/*",
+        "https://brindlemarsh-web-*.previews.brindlemarsh.dev/*", "http://localhost:*",
+        "http://127.0.0.1:*", "https://example.com/:id(\\d+)"}) {
+    Result<UrlPattern> pattern = compile_remote_pattern(text);
+    if (!pattern) std::abort();
+    patterns.push_back(std::move(pattern.value()));
+  }
+  return patterns;
+}
+
+TEST(UrlPattern, CheckingAParsedAddressAllocatesNothing) {
+  const std::vector<UrlPattern> patterns = six_patterns();
+  std::vector<Url> urls;
+  for (const char* text : {"https://a.b.brindlemarsh.app/x?y#z", "http://127.0.0.1:8080/",
+                           "https://example.com/42", "https://example.org/"}) {
+    urls.push_back(parse(text).value());
+  }
+  for (const UrlPattern& p : patterns) (void)p.test(urls[0]);  // per-thread match data
+  int admitted = 0;
+  framework::testing::start_counting_allocations();
+  for (const Url& url : urls) {
+    for (const UrlPattern& p : patterns) admitted += p.test(url) ? 1 : 0;
+  }
+  EXPECT_EQ(framework::testing::stop_counting_allocations(), 0);
+  EXPECT_EQ(admitted, 3);
+}
+
+TEST(UrlPattern, ChecksFromManyThreadsAgree) {
+  const std::vector<UrlPattern> patterns = six_patterns();
+  const Url hit = parse("https://example.com/42").value();
+  const Url miss = parse("https://example.com/4x2").value();
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        if (!patterns[6].test(hit) || patterns[6].test(miss)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
+}  // namespace framework::url::pattern
