@@ -4,32 +4,38 @@
 
 namespace framework::url::pattern {
 
+// The decoder of the Encoding Standard: a maximal invalid subpart becomes one U+FFFD, so the
+// result agrees with what the URL parser makes of the same bytes.
 DecodedCodePoint decode_code_point(std::string_view text, std::size_t index) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(index);
   if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
+  std::size_t needed = 0;
   char32_t value = 0;
-  char32_t minimum = 0;
+  unsigned char lower = 0x80;
+  unsigned char upper = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
+    needed = 1, value = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
+    needed = 2, value = lead & 0x0F;
+    if (lead == 0xE0) lower = 0xA0;
+    if (lead == 0xED) upper = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
+    needed = 3, value = lead & 0x07;
+    if (lead == 0xF0) lower = 0x90;
+    if (lead == 0xF4) upper = 0x8F;
   } else {
     return {U'\uFFFD', 1};
   }
-  if (index + length > text.size()) return {U'\uFFFD', 1};
-  for (std::size_t i = 1; i < length; ++i) {
+  for (std::size_t i = 1; i <= needed; ++i) {
+    if (index + i >= text.size()) return {U'\uFFFD', i};
     const unsigned char next = byte(index + i);
-    if ((next & 0xC0) != 0x80) return {U'\uFFFD', 1};
+    if (next < lower || next > upper) return {U'\uFFFD', i};
+    lower = 0x80;
+    upper = 0xBF;
     value = (value << 6) | (next & 0x3F);
   }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return {U'\uFFFD', 1};
-  }
-  return {value, length};
+  return {value, needed + 1};
 }
 
 void append_code_point(std::string& out, char32_t cp) {
@@ -55,7 +61,7 @@ std::string to_scalar_value_string(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const DecodedCodePoint cp = decode_code_point(text, i);
-    if (cp.value == U'\uFFFD' && cp.length == 1 && static_cast<unsigned char>(text[i]) >= 0x80) {
+    if (cp.value == U'\uFFFD' && text.substr(i, cp.length) != "\xEF\xBF\xBD") {
       append_code_point(out, cp.value);
     } else {
       out.append(text.substr(i, cp.length));

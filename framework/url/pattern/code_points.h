@@ -9,7 +9,7 @@ namespace framework::url::pattern {
 
 struct DecodedCodePoint {
   char32_t value;
-  std::size_t length;  // bytes taken; an invalid sequence takes one byte and decodes as U+FFFD
+  std::size_t length;  // bytes taken; an invalid sequence decodes as U+FFFD
 };
 
 DecodedCodePoint decode_code_point(std::string_view text, std::size_t index);

@@ -66,6 +66,21 @@ TEST(UrlPattern, ExecOfAParsedAddressNamesItsGroups) {
   EXPECT_FALSE(pattern->exec(std::string_view("https://acme.example.com/calls/x")));
 }
 
+TEST(UrlPattern, InvalidUtf8DecodesAsTheUrlParserDecodesIt) {
+  // "\xEF\x84" is one maximal invalid subpart: one U+FFFD, not two.
+  PatternInit init;
+  init.protocol = "https";
+  init.pathname = "/a\xEF\x84z";
+  Result<UrlPattern> pattern = UrlPattern::create(init);
+  ASSERT_TRUE(pattern);
+  EXPECT_EQ(pattern->pathname(), "/a%EF%BF%BDz");
+  const std::string_view address = "https://example.com/a\xEF\x84z";
+  Result<Url> url = parse(address);
+  ASSERT_TRUE(url);
+  EXPECT_TRUE(pattern->test(*url));
+  EXPECT_TRUE(pattern->test(address));
+}
+
 std::vector<UrlPattern> six_patterns() {
   std::vector<UrlPattern> patterns;
   for (const char* text :
