@@ -222,6 +222,23 @@ void Parser::append_base_query() {
   url_.href_.append(b.href_, b.query_start_, query_end - b.query_start_);
 }
 
+// With the base's path copied: "?" starts a query of its own, "#" keeps the base's query.
+// False for any other character.
+bool Parser::continue_after_base_path(int c, std::size_t& p, State& state) {
+  if (c == '?') {
+    begin_query();
+    state = State::query;
+  } else if (c == '#') {
+    append_base_query();
+    begin_fragment();
+    state = State::fragment;
+  } else {
+    return false;
+  }
+  ++p;
+  return true;
+}
+
 // https://url.spec.whatwg.org/#shorten-a-urls-path
 void Parser::shorten_path() {
   std::string& out = url_.href_;
@@ -338,17 +355,11 @@ std::optional<ParseError> Parser::run(State state) {
           break;
         }
         copy_base(base_->path_end());
-        if (c == '?') {
-          begin_query();
-          ++p;
-          state = State::query;
-        } else if (c == '#' || c == kEof) {
+        if (c == kEof) {
           append_base_query();
-          if (c == kEof) return std::nullopt;
-          begin_fragment();
-          ++p;
-          state = State::fragment;
-        } else {
+          return std::nullopt;
+        }
+        if (!continue_after_base_path(c, p, state)) {
           shorten_path();
           state = State::path;
         }
@@ -486,17 +497,11 @@ std::optional<ParseError> Parser::run(State state) {
           state = State::file_slash;
         } else if (base_ != nullptr && base_->scheme() == "file") {
           copy_base(base_->path_end());
-          if (c == '?') {
-            begin_query();
-            ++p;
-            state = State::query;
-          } else if (c == '#' || c == kEof) {
+          if (c == kEof) {
             append_base_query();
-            if (c == kEof) return std::nullopt;
-            begin_fragment();
-            ++p;
-            state = State::fragment;
-          } else {
+            return std::nullopt;
+          }
+          if (!continue_after_base_path(c, p, state)) {
             if (!starts_with_windows_drive_letter(in.substr(p))) {
               shorten_path();
             } else {

@@ -62,6 +62,7 @@ class Parser {
 
   void copy_base(std::uint32_t end);
   void append_base_query();
+  bool continue_after_base_path(int c, std::size_t& p, State& state);
   std::uint32_t base_authority_end() const;
   void begin_path() { url_.path_start_ = static_cast<std::uint32_t>(url_.href_.size()); }
   void begin_query();
