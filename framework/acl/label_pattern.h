@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/core/result.h"
+#include "framework/url/glob.h"
 
 namespace framework::acl {
 
@@ -12,16 +13,16 @@ class LabelPattern {
  public:
   [[nodiscard]] static Result<LabelPattern> parse(std::string_view text);
 
-  bool matches(std::string_view label) const { return label == text_; }
-  const std::string& text() const { return text_; }
+  bool matches(std::string_view label) const { return glob_.matches(label); }
+  std::string_view text() const { return glob_.pattern(); }
 
   friend bool operator==(const LabelPattern& a, const LabelPattern& b) {
-    return a.text_ == b.text_;
+    return a.text() == b.text();
   }
 
  private:
-  explicit LabelPattern(std::string text) : text_(std::move(text)) {}
-  std::string text_;
+  explicit LabelPattern(url::Glob glob) : glob_(std::move(glob)) {}
+  url::Glob glob_;
 };
 
 }  // namespace framework::acl

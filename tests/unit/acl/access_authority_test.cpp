@@ -107,12 +107,26 @@ TEST(AccessCheck, WithoutAnAppManifestLocalContentCallsProgramCommandsUnchecked)
                    });
 }
 
-TEST(LabelPattern, LiteralLabelsOnly) {
-  EXPECT_TRUE(label("main").matches("main"));
-  for (const char* other : {"Main", "main ", "mai", "main2", ""})
-    EXPECT_FALSE(label("main").matches(other)) << other;
-  for (const char* glob : {"main*", "?ain", "[m]ain", "{a,b}"})
-    EXPECT_FALSE(LabelPattern::parse(glob).ok()) << glob;
+TEST(LabelPattern, WholeLabelGlobs) {
+  struct Case {
+    const char* pattern;
+    const char* label;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"main", "main", true},    {"main", "Main", false},
+      {"main", "main2", false},  {"main", "mai", false},
+      {"main", "", false},       {"main*", "main-2", true},
+      {"*", "", true},           {"?ain", "main", true},
+      {"[mp]ain", "pain", true}, {"[!m]ain", "main", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(label(c.pattern).matches(c.label), c.matches) << c.pattern << " " << c.label;
+  for (const char* bad : {"[main", "main\\"}) {
+    const auto p = LabelPattern::parse(bad);
+    ASSERT_FALSE(p.ok()) << bad;
+    EXPECT_EQ(p.error().rfind("invalid glob pattern \"" + std::string(bad) + "\": ", 0), 0u);
+  }
 }
 
 TEST(RemoteUrlPattern, BadPatternsFailWithTheirText) {

@@ -123,3 +123,34 @@ TEST(AppContext, VersionThatFailsToParseEndsWithoutAContext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppContext, PatternThatFailsToParseEndsWithoutAContext) {
+  struct Case {
+    std::string_view window;
+    std::string_view remote;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"main", "https://(",
+       "failed to build the application context: invalid URL pattern "
+       "\"https://(\": "},
+      {"[main", "https://brindlemarsh.app/*",
+       "failed to build the application context: invalid glob pattern \"[main\": "},
+  };
+  for (const Case& c : cases) {
+    const std::string_view windows[] = {c.window};
+    const std::string_view remotes[] = {c.remote};
+    const std::string_view permissions[] = {"__app-acl__:allow-desktop-focus-main-window"};
+    const brm::Capability capability{"broken", windows, true, remotes, permissions};
+    brm::ContextSources sources = brm::builtin_context_sources();
+    sources.capabilities = std::span(&capability, 1);
+    std::ostringstream report;
+    EXPECT_FALSE(brm::build_app_context(brm::local_page_assets(), sources, report)) << c.remote;
+    EXPECT_EQ(report.str().rfind(c.report, 0), 0u) << report.str();
+    EXPECT_EQ(report.str().back(), '\n');
+  }
+}
+
+}  // namespace
