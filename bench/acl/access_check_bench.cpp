@@ -1,0 +1,57 @@
+// One whole access check as command invocation makes it: key lookup, then origin, pattern and
+// window matching over the key's entries.
+#include <benchmark/benchmark.h>
+
+#include "context/access_table.h"
+#include "context/permission_manifests.h"
+#include "framework/acl/access_authority.h"
+#include "framework/url/url.h"
+
+namespace {
+
+using framework::acl::AccessAuthority;
+using framework::acl::CallOrigin;
+
+const AccessAuthority& authority() {
+  static const AccessAuthority a = [] {
+    auto manifests = brm::build_permission_manifests();
+    auto table = brm::resolve_access_table(manifests, brm::desktop_capabilities());
+    return AccessAuthority(std::move(manifests), std::move(table).value());
+  }();
+  return a;
+}
+
+void run(benchmark::State& state, const char* key, const char* address, bool expect) {
+  const framework::url::Url page = framework::url::parse(address).value();
+  const CallOrigin origin = CallOrigin::remote(page);
+  if (authority().check(key, "main", "main", origin).ok() != expect) {
+    state.SkipWithError("unexpected outcome");
+    return;
+  }
+  for (auto _ : state) {
+    auto status = authority().check(key, "main", "main", origin);
+    benchmark::DoNotOptimize(status);
+  }
+}
+
+// Admitted by the first remote entry.
+void HostedPageAdmitted(benchmark::State& state) {
+  run(state, "desktop_sync_tray_call_state", "https://brindlemarsh.app/calls/42?tab=1", true);
+}
+BENCHMARK(HostedPageAdmitted);
+
+// Admitted by the last of eight entries.
+void LoopbackNotificationAdmitted(benchmark::State& state) {
+  run(state, "plugin:notification|notify", "http://127.0.0.1:5173/dev/page", true);
+}
+BENCHMARK(LoopbackNotificationAdmitted);
+
+// Every entry scanned, then the refusal text built.
+void UnknownSiteRefused(benchmark::State& state) {
+  run(state, "plugin:notification|notify", "https://example.com/", false);
+}
+BENCHMARK(UnknownSiteRefused);
+
+}  // namespace
+
+BENCHMARK_MAIN();
