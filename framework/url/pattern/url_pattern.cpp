@@ -26,6 +26,14 @@ bool hostname_pattern_is_ipv6(std::string_view input) {
   return input[0] == '[' || ((input[0] == '{' || input[0] == '\\') && input[1] == '[');
 }
 
+// The port serialised into `buffer`, or empty when the address has none.
+std::string_view port_text(const Url& url, char (&buffer)[8]) {
+  const std::optional<std::uint16_t> port = url.port();
+  if (!port) return {};
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, *port).ptr;
+  return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+}
+
 PatternInit to_scalar_values(const PatternInit& init) {
   PatternInit out;
   const auto convert = [](const std::optional<std::string>& in, std::optional<std::string>& to) {
@@ -141,22 +149,11 @@ UrlPattern::Inputs UrlPattern::url_inputs(const Url& url, char (&port_buffer)[8]
   in.username = url.username();
   in.password = url.password();
   in.hostname = url.host().value_or(std::string_view());
-  if (const std::optional<std::uint16_t> port = url.port()) {
-    const auto end = std::to_chars(port_buffer, port_buffer + sizeof port_buffer, *port).ptr;
-    in.port = std::string_view(port_buffer, static_cast<std::size_t>(end - port_buffer));
-  }
+  in.port = port_text(url, port_buffer);
   in.pathname = url.path();
   in.search = url.query().value_or(std::string_view());
   in.hash = url.fragment().value_or(std::string_view());
   return in;
-}
-
-bool UrlPattern::test_inputs(const Inputs& in) const {
-  // Cheapest and most selective first: the scheme and host rule out most addresses.
-  return protocol_.matches(in.protocol) && hostname_.matches(in.hostname) &&
-         port_.matches(in.port) && pathname_.matches(in.pathname) &&
-         username_.matches(in.username) && password_.matches(in.password) &&
-         search_.matches(in.search) && hash_.matches(in.hash);
 }
 
 std::optional<MatchResult> UrlPattern::exec_inputs(const Inputs& in) const {
@@ -177,8 +174,14 @@ std::optional<MatchResult> UrlPattern::exec_inputs(const Inputs& in) const {
 }
 
 bool UrlPattern::test(const Url& url) const {
+  // Reads each component only when the ones before it matched: most addresses fail early.
+  if (!protocol_.matches(url.scheme()) || !hostname_.matches(url.host().value_or(""))) {
+    return false;
+  }
   char port_buffer[8];
-  return test_inputs(url_inputs(url, port_buffer));
+  return port_.matches(port_text(url, port_buffer)) && pathname_.matches(url.path()) &&
+         username_.matches(url.username()) && password_.matches(url.password()) &&
+         search_.matches(url.query().value_or("")) && hash_.matches(url.fragment().value_or(""));
 }
 
 std::optional<MatchResult> UrlPattern::exec(const Url& url) const {

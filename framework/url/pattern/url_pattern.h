@@ -81,7 +81,6 @@ class UrlPattern {
   struct Inputs {
     std::string_view protocol, username, password, hostname, port, pathname, search, hash;
   };
-  bool test_inputs(const Inputs& in) const;
   std::optional<MatchResult> exec_inputs(const Inputs& in) const;
   static Inputs url_inputs(const Url& url, char (&port_buffer)[8]);
 
