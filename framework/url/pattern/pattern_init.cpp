@@ -26,8 +26,9 @@ std::string strip_prefix(std::string_view value, char c) {
 }
 
 // Sets `out` to `value` as is (pattern) or canonicalised (url).
+template <class Canonicalize>
 Status process(std::optional<std::string>& out, std::string value, InitType type,
-               Result<std::string> (*canonicalize)(std::string_view)) {
+               Canonicalize canonicalize) {
   if (type == InitType::pattern) {
     out = std::move(value);
     return {};
@@ -76,43 +77,31 @@ Result<PatternInit> process_init(const PatternInit& init, InitType type,
       result.hash = base_url_string(b.fragment().value_or(""), type);
     }
   }
+  // The protocol the later components canonicalise against, once it is settled.
+  const auto protocol = [&result]() -> std::string_view {
+    return result.protocol ? std::string_view(*result.protocol) : std::string_view();
+  };
+  Status status;
   if (init.protocol) {
     std::string_view value = *init.protocol;
     if (!value.empty() && value.back() == ':') value.remove_suffix(1);
-    if (Status s = process(result.protocol, std::string(value), type, canonicalize_protocol); !s) {
-      return std::move(s).take_error();
-    }
+    status = process(result.protocol, std::string(value), type, canonicalize_protocol);
   }
-  if (init.username) {
-    if (Status s = process(result.username, *init.username, type, canonicalize_username); !s) {
-      return std::move(s).take_error();
-    }
+  if (status && init.username) {
+    status = process(result.username, *init.username, type, canonicalize_username);
   }
-  if (init.password) {
-    if (Status s = process(result.password, *init.password, type, canonicalize_password); !s) {
-      return std::move(s).take_error();
-    }
+  if (status && init.password) {
+    status = process(result.password, *init.password, type, canonicalize_password);
   }
-  const std::string protocol = result.protocol.value_or("");
-  if (init.hostname) {
-    if (type == InitType::pattern) {
-      result.hostname = *init.hostname;
-    } else {
-      Result<std::string> hostname = canonicalize_hostname(*init.hostname, protocol);
-      if (!hostname) return std::move(hostname).take_error();
-      result.hostname = std::move(hostname.value());
-    }
+  if (status && init.hostname) {
+    status = process(result.hostname, *init.hostname, type,
+                     [&](std::string_view v) { return canonicalize_hostname(v, protocol()); });
   }
-  if (init.port) {
-    if (type == InitType::pattern) {
-      result.port = *init.port;
-    } else {
-      Result<std::string> port = canonicalize_port(*init.port, protocol);
-      if (!port) return std::move(port).take_error();
-      result.port = std::move(port.value());
-    }
+  if (status && init.port) {
+    status = process(result.port, *init.port, type,
+                     [&](std::string_view v) { return canonicalize_port(v, protocol()); });
   }
-  if (init.pathname) {
+  if (status && init.pathname) {
     std::string pathname = *init.pathname;
     // A relative pathname resolves against the base's directory.
     if (base && !base->has_opaque_path() && !is_absolute_pathname(pathname, type)) {
@@ -120,29 +109,17 @@ Result<PatternInit> process_init(const PatternInit& init, InitType type,
       const std::size_t slash = base_path.rfind('/');
       if (slash != std::string::npos) pathname = base_path.substr(0, slash + 1) + pathname;
     }
-    if (type == InitType::pattern) {
-      result.pathname = std::move(pathname);
-    } else {
-      Result<std::string> canonical = protocol.empty() || is_special_scheme(protocol)
-                                          ? canonicalize_pathname(pathname)
-                                          : canonicalize_opaque_pathname(pathname);
-      if (!canonical) return std::move(canonical).take_error();
-      result.pathname = std::move(canonical.value());
-    }
+    const bool special = protocol().empty() || is_special_scheme(protocol());
+    status = process(result.pathname, std::move(pathname), type,
+                     special ? canonicalize_pathname : canonicalize_opaque_pathname);
   }
-  if (init.search) {
-    if (Status s =
-            process(result.search, strip_prefix(*init.search, '?'), type, canonicalize_search);
-        !s) {
-      return std::move(s).take_error();
-    }
+  if (status && init.search) {
+    status = process(result.search, strip_prefix(*init.search, '?'), type, canonicalize_search);
   }
-  if (init.hash) {
-    if (Status s = process(result.hash, strip_prefix(*init.hash, '#'), type, canonicalize_hash);
-        !s) {
-      return std::move(s).take_error();
-    }
+  if (status && init.hash) {
+    status = process(result.hash, strip_prefix(*init.hash, '#'), type, canonicalize_hash);
   }
+  if (!status) return std::move(status).take_error();
   return result;
 }
 
