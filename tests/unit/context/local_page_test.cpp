@@ -74,8 +74,8 @@ TEST(LocalPage, PageHoldsItsPartsInOrder) {
       "</style>",
       "<main>",
       "<h1>Cannot reach Brindlemarsh</h1>",
-      "Check your internet connection, then try again. Your data stays on Brindlemarsh "
-      "servers \xE2\x80\x94\n        this app does not work offline.",
+      ("Check your internet connection, then try again. Your data stays on Brindlemarsh "
+       "servers \xE2\x80\x94\n        this app does not work offline."),
       "<button type=\"button\" id=\"retry\">Try again</button>",
       "</main>",
       "<script>",
