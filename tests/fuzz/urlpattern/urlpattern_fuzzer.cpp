@@ -5,11 +5,15 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "framework/url/pattern/component.h"
+#include "framework/url/pattern/pattern_parser.h"
 #include "framework/url/pattern/regexp.h"
+#include "framework/url/pattern/regexp_generation.h"
 #include "framework/url/pattern/remote_pattern.h"
 #include "framework/url/pattern/url_pattern.h"
 #include "framework/url/url.h"
 
+using framework::url::pattern::Component;
 using framework::url::pattern::PatternInit;
 using framework::url::pattern::PatternOptions;
 using framework::url::pattern::Regexp;
@@ -30,6 +34,28 @@ void check(const UrlPattern& pattern, std::string_view address) {
   }
 }
 
+framework::Result<std::string> keep(std::string_view text) {
+  return std::string(text);
+}
+
+// A component decides simple shapes without its regular expression; both must agree on the
+// input a component can get: ASCII without line terminators.
+void check_shapes_against_expression(std::string_view text, std::string_view input, bool caseless) {
+  for (char c : input) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\n' || c == '\r') return;
+  }
+  framework::url::pattern::ComponentOptions options = framework::url::pattern::kPathnameOptions;
+  options.ignore_case = caseless;
+  auto component = Component::compile(text, keep, options);
+  if (!component) return;
+  auto parts = framework::url::pattern::parse_pattern_string(text, options, keep);
+  if (!parts) std::abort();
+  auto regexp =
+      Regexp::compile(framework::url::pattern::generate_regexp(*parts, options).source, caseless);
+  if (!regexp) std::abort();
+  if (component->matches(input) != regexp->matches(input)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        : rest.substr(split + 1);
   const PatternOptions options{(mode & 1) != 0};
 
-  switch ((mode >> 1) % 4) {
+  switch ((mode >> 1) % 5) {
     case 0:
       if (auto pattern = UrlPattern::create(text, std::nullopt, options)) check(*pattern, address);
       if (auto pattern = UrlPattern::create(text, "https://example.com/base/", options)) {
@@ -69,6 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::optional<std::string_view>> groups;
         if (regexp->matches(address) != regexp->exec(address, groups)) std::abort();
       }
+      break;
+    case 4:
+      check_shapes_against_expression(text, address, options.ignore_case);
       break;
   }
   return 0;
