@@ -3,10 +3,11 @@
 #include <algorithm>
 
 // WebKitGTK asks "decide-policy" about navigations of every frame alike and tells nothing of
-// the frame before the request is sent; the first point that names the top-level document is
-// the response of its main resource. So a navigation the page starts is put to the policy when
-// its response arrives (or when it fails without one), and one this program starts through
-// load_top_level is put to it before it begins. Sub-frames are let through untouched.
+// the frame before the request is sent. A navigation known to be of the top-level document
+// (this program's own, or one the top document announced) is put to the policy then, before
+// it starts; any other is let through, and if it turns out to be of the top-level document it
+// is put to the policy when its main resource answers (or fails without an answer), before
+// the page is replaced. Sub-frames never reach the policy.
 
 namespace runtime_gtk {
 namespace {
@@ -34,15 +35,16 @@ bool ask_policy(WebviewWindow& w, const std::string& uri) {
   return allow;
 }
 
-// A navigation this program started: decided here, before the request leaves.
-bool decide_own_load(WebviewWindow& w, WebKitPolicyDecision* decision) {
+// A navigation known to be of the top-level document: decided here, before the request leaves.
+bool decide_expected(WebviewWindow& w, WebKitPolicyDecision* decision) {
   auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
   if (webkit_navigation_action_is_redirect(action)) return false;
   std::string uri = request_uri(webkit_navigation_action_get_request(action));
-  auto own = std::find(w.own_loads.begin(), w.own_loads.end(), normalized(uri));
-  if (own == w.own_loads.end()) return false;
-  w.own_loads.erase(w.own_loads.begin(), own + 1);
+  auto& expected = w.expected_top_level;
+  auto match = std::find(expected.begin(), expected.end(), normalized(uri));
+  if (match == expected.end()) return false;
+  expected.erase(expected.begin(), match + 1);
   if (ask_policy(w, uri)) {
     webkit_policy_decision_use(decision);
   } else {
@@ -68,7 +70,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   auto& w = *static_cast<WebviewWindow*>(data);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
-      return decide_own_load(w, decision);
+      return decide_expected(w, decision);
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
       return decide_top_level_response(w, decision);
     default:
@@ -96,8 +98,8 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* failing_ur
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto& w = *static_cast<WebviewWindow*>(data);
-  // Past this point an own load's decision has come or been superseded.
-  if (event == WEBKIT_LOAD_COMMITTED) w.own_loads.clear();
+  // Past this point an expected navigation's decision has come or been superseded.
+  if (event == WEBKIT_LOAD_COMMITTED) w.expected_top_level.clear();
   if (event == WEBKIT_LOAD_FINISHED) w.allowed_top_uri.clear();
 }
 
@@ -120,8 +122,12 @@ void attach_navigation_policy(WebviewWindow& w) {
   g_signal_connect(w.view, "create", G_CALLBACK(on_create), &w);
 }
 
+void expect_top_level(WebviewWindow& w, const std::string& uri) {
+  w.expected_top_level.push_back(normalized(uri));
+}
+
 void load_top_level(WebviewWindow& w, const std::string& uri) {
-  w.own_loads.push_back(normalized(uri));
+  expect_top_level(w, uri);
   webkit_web_view_load_uri(w.view, uri.c_str());
 }
 

@@ -22,10 +22,11 @@ struct WebviewWindow {
   std::function<void(framework::WindowId)> on_gone;
   // Last inspector state reported through on_devtools_changed.
   bool devtools_reported = false;
-  // Navigation policy bookkeeping (navigation_policy.cpp): addresses this program asked the
-  // view to load and whose top-level decision is still to come, and the top-level address
+  // Navigation policy bookkeeping (navigation_policy.cpp): addresses known to be coming to
+  // the top-level document (this program's own loads, and link clicks and form submissions
+  // the top document reported) whose decision is still to come, and the top-level address
   // the policy last allowed, so one navigation is never put to it twice.
-  std::deque<std::string> own_loads;
+  std::deque<std::string> expected_top_level;
   std::string allowed_top_uri;
 };
 

@@ -135,17 +135,30 @@ class GtkRuntimeTest(harness.E2ETest):
             s.reports.wait_for(event="load", page="page2")
             smoke.expect(f"navigation {s.app.url('/page2.html')} allow")
 
-            # A cross-origin top navigation is refused, and page 2 stays.
+            # Cross-origin top navigations are refused, and page 2 stays. A link click and a
+            # form submission are refused before their request leaves; a script's own
+            # location change is refused when its response arrives.
+            link = s.other.url("/other.html?top=link")
+            form = s.other.url("/other.html?top=form&q=a+b")
+            scripted = s.other.url("/other.html?top=script")
             mark = s.reports.mark()
-            target = s.other.url("/other.html?top=1")
-            s.app.push(op="click", href=target, id=4)
-            smoke.expect(f"navigation {target} deny")
+            s.app.push(op="click", href=link, id=4)
+            smoke.expect(f"navigation {link} deny")
+            smoke.send("eval (f => { f.action = " + json.dumps(s.other.url("/other.html")) +
+                       "; f.innerHTML = '<input name=top value=form><input name=q value=\"a b\">';"
+                       " document.body.append(f); f.requestSubmit(); })"
+                       "(document.createElement('form'))")
+            smoke.expect(f"navigation {form} deny")
+            smoke.send(f"eval location.href = {json.dumps(scripted)}")
+            smoke.expect(f"navigation {scripted} deny")
             s.app.push(op="ping", id=5)
             s.reports.wait_for(event="done", op="ping", id=5, page="page2", since=mark)
             later = s.reports.snapshot()[mark:]
             self.assertFalse([r for r in later if r.get("event") == "pagehide"], later)
             self.assertFalse([r for r in later if r.get("page") == "other" and r.get("top")],
                              later)
+            self.assertEqual([p for p in s.other.paths() if "top=" in p],
+                             ["/other.html?top=script"])
 
             # No response at all (connection refused): put to the policy when it fails.
             mark = s.reports.mark()
