@@ -7,7 +7,7 @@ from harness.shell_output import BANNER, START_LINE, own_stderr_lines
 UNSET = None
 
 # (BRM_DESKTOP_DEBUG, arguments, argv[0] or None, diagnostics)
-CASES = [
+BY_ENVIRONMENT = [
     (" TRUE ", [], None, True),
     ("\tyes\n", [], None, True),
     ("on", ["--DEBUG"], None, True),
@@ -18,6 +18,9 @@ CASES = [
     # An unaccepted value leaves the decision to the arguments.
     ("", ["--debug"], None, True),
     ("enable", ["-devtools"], None, True),
+]
+
+BY_ARGUMENTS = [
     (UNSET, ["--DEBUG"], None, False),
     (UNSET, ["--debug=1"], None, False),
     (UNSET, ["-devtools"], None, True),
@@ -31,10 +34,16 @@ BATCH = 4
 
 
 class DiagnosticsDecisionTest(harness.E2ETest):
-    def test_decision_table(self):
+    def test_environment_variable(self):
+        self.check(BY_ENVIRONMENT)
+
+    def test_arguments(self):
+        self.check(BY_ARGUMENTS)
+
+    def check(self, cases):
         with self.session() as s:
-            for first in range(0, len(CASES), BATCH):
-                batch = CASES[first:first + BATCH]
+            for first in range(0, len(cases), BATCH):
+                batch = cases[first:first + BATCH]
                 launches = [
                     s.launch(args=args, argv0=argv0, sandbox=s.new_sandbox(),
                              env={"BRM_DESKTOP_DEBUG": value})

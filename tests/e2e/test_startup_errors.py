@@ -30,6 +30,7 @@ class StartupErrorTest(harness.E2ETest):
     def test_address_failures(self):
         # No DISPLAY at all: a launch that got as far as the toolkit would fail differently.
         with self.session(display=False, fixture=False) as s:
+            runtime_before = sorted(os.listdir(s.sandbox.runtime_dir))
             for app_url, message in ADDRESS_FAILURES:
                 for env, args in DIAGNOSTICS_ON:
                     with self.subTest(app_url=app_url, env=env, args=args):
@@ -38,7 +39,8 @@ class StartupErrorTest(harness.E2ETest):
                         self.assertEqual(program.stderr(), message + "\n")
                         self.assertEqual(program.stdout(), "")
                         self.assertFalse(os.path.exists(s.sandbox.log_dir))
-                        self.assertEqual(os.listdir(s.sandbox.runtime_dir), [])
+                        # The single-instance lock and socket would appear here.
+                        self.assertEqual(sorted(os.listdir(s.sandbox.runtime_dir)), runtime_before)
 
 
 if __name__ == "__main__":

@@ -6,9 +6,11 @@ import time
 import harness
 from harness.shell_output import USER_AGENT
 
-# Colours of the fixture's start page (style.css): the heading and the link block below it.
+# Colours of the fixture's start page (style.css): the heading, the link block below it and the
+# page background under that, down to the window's lower edge.
 HEADING = "#F2B233"
 LINK_BLOCK = "#2E8B57"
+BACKGROUND = "#1D4F91"
 
 
 class WindowTest(harness.E2ETest):
@@ -29,6 +31,8 @@ class WindowTest(harness.E2ETest):
             shot = s.screenshot("start-page")
             self.assertEqual(s.x.pixel(shot, x + 10, y + 10), HEADING)
             self.assertEqual(s.x.pixel(shot, x + 10, y + 300), LINK_BLOCK)
+            # Nothing (such as a docked inspector) covers the page outside diagnostics mode.
+            self.assertEqual(s.x.pixel(shot, x + 10, y + 790), BACKGROUND)
             # The page has a title of its own; the window keeps the program's.
             self.assertEqual(s.x.title(window), "Brindlemarsh")
 

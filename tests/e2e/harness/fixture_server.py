@@ -54,7 +54,7 @@ class FixtureServer:
         self.name = name
         self.reports = reports
         self.requests = []
-        self._commands = collections.deque()
+        self._commands = collections.defaultdict(collections.deque)
         self._lock = threading.Lock()
         server = self
 
@@ -80,9 +80,11 @@ class FixtureServer:
 
             def do_GET(self):
                 server._record("GET", self.path, self.headers)
-                path = urllib.parse.urlsplit(self.path).path
+                url = urllib.parse.urlsplit(self.path)
+                path = url.path
                 if path == "/command":
-                    command = server._next_command()
+                    lane = urllib.parse.parse_qs(url.query).get("lane", [""])[0]
+                    command = server._next_command(lane)
                     self._send(200, json.dumps(command).encode(), "application/json")
                     return
                 if path == "/":
@@ -134,14 +136,16 @@ class FixtureServer:
         with self._lock:
             return [p for m, p, _ in self.requests if m == method]
 
-    def push(self, **command):
-        """Queues a command for whichever page of this server polls next."""
+    def push(self, lane="", **command):
+        """Queues a command for whichever page of this server and lane polls next (a page's
+        lane is the "lane" parameter of its address)."""
         with self._lock:
-            self._commands.append(command)
+            self._commands[lane].append(command)
 
-    def _next_command(self):
+    def _next_command(self, lane):
         with self._lock:
-            return self._commands.popleft() if self._commands else {}
+            queue = self._commands[lane]
+            return queue.popleft() if queue else {}
 
     def stop(self):
         self._httpd.shutdown()
