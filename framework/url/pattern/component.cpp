@@ -58,6 +58,13 @@ bool Component::matches(std::string_view input) const {
   return regexp_.matches(input);
 }
 
+bool Component::matches_special_scheme() const {
+  for (std::string_view scheme : {"ftp", "file", "http", "https", "ws", "wss"}) {
+    if (matches(scheme)) return true;
+  }
+  return false;
+}
+
 bool Component::exec(std::string_view input, GroupList& groups) const {
   switch (shape_) {
     case Shape::exact:

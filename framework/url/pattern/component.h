@@ -30,6 +30,8 @@ class Component {
   const std::vector<std::string>& group_names() const { return group_names_; }
 
   [[nodiscard]] bool matches(std::string_view input) const;
+  // https://urlpattern.spec.whatwg.org/#protocol-component-matches-a-special-scheme
+  [[nodiscard]] bool matches_special_scheme() const;
   // Appends the component's groups on a match.
   [[nodiscard]] bool exec(std::string_view input, GroupList& groups) const;
 

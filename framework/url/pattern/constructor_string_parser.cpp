@@ -47,8 +47,6 @@ std::optional<std::string>* field(PatternInit& init, State state) {
   }
 }
 
-constexpr std::string_view kSpecialSchemes[] = {"ftp", "file", "http", "https", "ws", "wss"};
-
 class ConstructorStringParser {
  public:
   ConstructorStringParser(std::string_view input, std::vector<Token> tokens)
@@ -247,12 +245,7 @@ class ConstructorStringParser {
       error_ = protocol.error();
       return false;
     }
-    for (std::string_view scheme : kSpecialSchemes) {
-      if (protocol->matches(scheme)) {
-        protocol_is_special_ = true;
-        break;
-      }
-    }
+    protocol_is_special_ = protocol->matches_special_scheme();
     return true;
   }
 

@@ -10,8 +10,6 @@
 namespace framework::url::pattern {
 namespace {
 
-constexpr std::string_view kSpecialSchemes[] = {"ftp", "file", "http", "https", "ws", "wss"};
-
 // The encoding callbacks take the component text alone.
 Result<std::string> canonicalize_port_alone(std::string_view value) {
   return canonicalize_port(value);
@@ -117,10 +115,7 @@ Result<UrlPattern> UrlPattern::create_from_init(const PatternInit& init, Pattern
     status = compile(pattern.port_, *processed.port, canonicalize_port_alone, kDefaultOptions);
   }
   if (status) {
-    bool special = false;
-    for (std::string_view scheme : kSpecialSchemes) {
-      special = special || pattern.protocol_.matches(scheme);
-    }
+    const bool special = pattern.protocol_.matches_special_scheme();
     status = special ? compile(pattern.pathname_, *processed.pathname, canonicalize_pathname,
                                path_options)
                      : compile(pattern.pathname_, *processed.pathname, canonicalize_opaque_pathname,
