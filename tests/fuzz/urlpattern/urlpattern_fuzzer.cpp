@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "framework/url/pattern/code_points.h"
 #include "framework/url/pattern/component.h"
 #include "framework/url/pattern/pattern_parser.h"
 #include "framework/url/pattern/regexp.h"
@@ -29,6 +30,9 @@ void check(const UrlPattern& pattern, std::string_view address) {
   const framework::Result<bool> tested = pattern.test(input);
   const auto executed = pattern.exec(input);
   if (!tested || !executed || *tested != executed->has_value()) std::abort();
+  // Text input is decoded before parsing; raw invalid UTF-8 handed to the URL parser may decode
+  // otherwise, so the two agree only on valid text.
+  if (framework::url::pattern::to_scalar_value_string(address) != address) return;
   if (framework::Result<framework::url::Url> url = framework::url::parse(address)) {
     if (pattern.test(*url) != pattern.test(address)) std::abort();
   }
