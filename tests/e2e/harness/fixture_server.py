@@ -6,6 +6,7 @@ import http.server
 import json
 import mimetypes
 import os
+import sys
 import threading
 import time
 import urllib.parse
@@ -47,6 +48,13 @@ class Reports:
                     raise AssertionError(
                         f"no report with {fields} within {timeout}s; reports: {self._items[since:]}")
                 self._cond.wait(left)
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page that goes away mid-request resets its connection; that is not a fault.
+        if not isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            super().handle_error(request, client_address)
 
 
 class FixtureServer:
@@ -117,7 +125,7 @@ class FixtureServer:
                 server.reports.add(report)
                 self._send(204)
 
-        self._httpd = http.server.ThreadingHTTPServer((host, port), Handler)
+        self._httpd = _Server((host, port), Handler)
         self._httpd.daemon_threads = True
         self.host = host
         self.port = self._httpd.server_address[1]
