@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "context/permission_manifests.h"
 #include "context/remote_url_patterns.h"
 
 namespace brm {
@@ -155,6 +156,14 @@ Result<AccessTable> resolve_access_table(const PermissionManifests& manifests,
   AccessTable table = std::move(resolver).take();
   table.has_app_manifest = true;
   return table;
+}
+
+Result<framework::acl::AccessAuthority> build_access_authority(
+    std::span<const Capability> capabilities) {
+  PermissionManifests manifests = build_permission_manifests();
+  auto table = resolve_access_table(manifests, capabilities);
+  if (!table) return std::move(table).take_error();
+  return framework::acl::AccessAuthority(std::move(manifests), std::move(*table));
 }
 
 }  // namespace brm

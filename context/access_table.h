@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "framework/acl/access_authority.h"
 #include "framework/acl/access_table.h"
 #include "framework/acl/permission_manifest.h"
 #include "framework/core/result.h"
@@ -27,5 +28,9 @@ std::span<const Capability> desktop_capabilities();
 // Fails on a pattern that does not parse or a reference that names nothing.
 framework::Result<framework::acl::AccessTable> resolve_access_table(
     const framework::acl::PermissionManifests& manifests, std::span<const Capability> capabilities);
+
+// The manifests and the table resolved over them, joined into the framework's authority.
+framework::Result<framework::acl::AccessAuthority> build_access_authority(
+    std::span<const Capability> capabilities);
 
 }  // namespace brm

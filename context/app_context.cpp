@@ -6,7 +6,6 @@
 
 #include "context/app_config.h"
 #include "context/identity.h"
-#include "context/permission_manifests.h"
 #include "context/window_icon.h"
 
 namespace brm {
@@ -48,14 +47,12 @@ std::optional<framework::AppContext> build_app_context(framework::assets::AssetT
   context.package.description = kDescription;
   context.package.package_name = kPackageName;
 
-  framework::acl::PermissionManifests manifests = build_permission_manifests();
-  auto table = resolve_access_table(manifests, sources.capabilities);
-  if (!table) {
-    report_failure(report, table.error());
+  auto authority = build_access_authority(sources.capabilities);
+  if (!authority) {
+    report_failure(report, authority.error());
     return std::nullopt;
   }
-  context.access_authority =
-      framework::acl::AccessAuthority(std::move(manifests), std::move(*table));
+  context.access_authority = std::move(*authority);
   context.default_window_icon = default_window_icon();
   return context;
 }

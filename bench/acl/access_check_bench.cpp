@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "context/access_table.h"
-#include "context/permission_manifests.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
 
@@ -13,11 +12,7 @@ using framework::acl::AccessAuthority;
 using framework::acl::CallOrigin;
 
 const AccessAuthority& authority() {
-  static const AccessAuthority a = [] {
-    auto manifests = brm::build_permission_manifests();
-    auto table = brm::resolve_access_table(manifests, brm::desktop_capabilities());
-    return AccessAuthority(std::move(manifests), std::move(table).value());
-  }();
+  static const AccessAuthority a = brm::build_access_authority(brm::desktop_capabilities()).value();
   return a;
 }
 

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "context/access_table.h"
-#include "context/permission_manifests.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
 
@@ -37,10 +36,9 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 TEST(AccessCheckAllocation, AdmittedCallsAllocateNothing) {
-  auto manifests = brm::build_permission_manifests();
-  auto table = brm::resolve_access_table(manifests, brm::desktop_capabilities());
-  ASSERT_TRUE(table.ok());
-  const framework::acl::AccessAuthority authority(std::move(manifests), std::move(*table));
+  auto built = brm::build_access_authority(brm::desktop_capabilities());
+  ASSERT_TRUE(built.ok());
+  const framework::acl::AccessAuthority& authority = *built;
   const auto hosted = framework::url::parse("https://brindlemarsh.app/calls?x=1#y").value();
   const auto loopback = framework::url::parse("http://127.0.0.1:8080/a").value();
   const auto hosted_origin = framework::acl::CallOrigin::remote(hosted);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "context/access_table.h"
-#include "context/permission_manifests.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
 
@@ -16,12 +15,7 @@ using framework::acl::AccessAuthority;
 using framework::acl::CallOrigin;
 
 const AccessAuthority& authority() {
-  static const AccessAuthority a = [] {
-    auto manifests = brm::build_permission_manifests();
-    auto table = brm::resolve_access_table(manifests, brm::desktop_capabilities());
-    if (!table) throw std::runtime_error(table.error());
-    return AccessAuthority(std::move(manifests), std::move(*table));
-  }();
+  static const AccessAuthority a = brm::build_access_authority(brm::desktop_capabilities()).value();
   return a;
 }
 
