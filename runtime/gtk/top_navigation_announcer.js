@@ -1,6 +1,7 @@
-// Runs in an isolated world of the top-level document only. A wrong guess costs nothing: an
-// announced navigation that never comes is forgotten, and an unannounced one is still decided
-// before the page is replaced.
+// Runs in an isolated world of the top-level document only, out of the page's reach. A wrong
+// guess never lets a top-level navigation past the policy: one that was not announced is still
+// decided before the page is replaced, and one announced but cancelled is forgotten at the
+// next commit.
 (() => {
   const announce = (url) => window.webkit.messageHandlers.brmTopNavigation.postMessage(url);
   const baseTarget = () => document.querySelector('base[target]')?.getAttribute('target') ?? '';

@@ -60,11 +60,11 @@ class Smoke:
         os.close(self._fifo)
 
 
-def _wait_until(check, timeout=5):
+def _wait_until(check, what, timeout=5):
     deadline = time.monotonic() + timeout
     while not check():
         if time.monotonic() > deadline:
-            raise AssertionError(f"{check.__code__.co_names} did not hold within {timeout}s")
+            raise AssertionError(f"not {what} within {timeout}s")
         time.sleep(0.05)
 
 
@@ -116,9 +116,9 @@ class GtkRuntimeTest(harness.E2ETest):
             self.assertEqual((inner["w"], inner["h"]), (1280, 800))
             # Without a window manager nobody else holds the minimum: GTK sizes back up.
             s.x.resize(window, 400, 300)
-            _wait_until(lambda: s.x.geometry(window)[2:] == (800, 600))
+            _wait_until(lambda: s.x.geometry(window)[2:] == (800, 600), "sized back to 800x600")
             s.x.resize(window, 1280, 800)
-            _wait_until(lambda: s.x.geometry(window)[2:] == (1280, 800))
+            _wait_until(lambda: s.x.geometry(window)[2:] == (1280, 800), "resized to 1280x800")
 
             # A cross-origin frame loads, then navigates itself: neither reaches the policy.
             s.app.push(op="iframe", src=s.other.url("/frame.html"), id=1)
@@ -222,9 +222,16 @@ class GtkRuntimeTest(harness.E2ETest):
             smoke.send("show")
             smoke.expect("ok show")
             self.assertEqual(s.x.find_window(TITLE), window)
+            # A user event in the window, then focus taken elsewhere later: a request stamped
+            # with that event's time would now be dropped by the X server.
+            s.x.click(window, 5, 5)
+            root = re.search(r"Window id: (0x[0-9a-f]+)", s.x._run("xwininfo", "-root")).group(1)
+            s.x._run("xdotool", "windowfocus", str(int(root, 16)))
+            focused = lambda: s.x._run("xdotool", "getwindowfocus", check=False).strip()
+            self.assertNotEqual(focused(), str(window))
             smoke.send("focus")
             smoke.expect("ok focus")
-            self.assertEqual(s.x._run("xdotool", "getwindowfocus").strip(), str(window))
+            _wait_until(lambda: focused() == str(window), "focused")
 
             smoke.send("unknown-window")
             smoke.expect("error unknown-window: no window with id 1001")
