@@ -257,11 +257,15 @@ class GtkRuntimeTest(harness.E2ETest):
             smoke.send("open nohandler:thing")
             smoke.expect("error open: Operation not supported")
 
-            # The close button: GTK destroys the window and on_destroyed follows.
+            # The close button, with the inspector open again: GTK destroys the window and
+            # on_destroyed follows; the inspector going down with it is not reported after.
+            smoke.send("devtools-open")
+            _wait_until(lambda: smoke.count("devtools-changed true") == 2, "reopened")
             s.x.close(window)
             smoke.expect("destroyed")
             self.assertEqual(smoke.program.wait_exit(), 5)
-            self.assertIn("loop-ended 5", smoke.lines())
+            lines = smoke.lines()
+            self.assertEqual(lines[lines.index("destroyed"):], ["destroyed", "loop-ended 5"])
 
 
 if __name__ == "__main__":
