@@ -14,7 +14,7 @@ BACKGROUND = "#1D4F91"
 
 
 class WindowTest(harness.E2ETest):
-    def test_window_shows_the_page(self):
+    def test_window_shows_the_page_and_keeps_its_minimum_size(self):
         with self.session() as s:
             s.launch()
             load = s.report(event="load", page="index")
@@ -36,11 +36,7 @@ class WindowTest(harness.E2ETest):
             # The page has a title of its own; the window keeps the program's.
             self.assertEqual(s.x.title(window), "Brindlemarsh")
 
-    def test_window_does_not_shrink_below_minimum(self):
-        with self.session() as s:
-            s.launch()
-            s.report(event="load", page="index")
-            window = s.x.find_window("Brindlemarsh")
+            # Without a window manager the toolkit itself keeps the minimum.
             for width, height in ((400, 300), (1000, 500), (700, 700)):
                 with self.subTest(size=(width, height)):
                     s.x.resize(window, width, height)

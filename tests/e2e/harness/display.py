@@ -6,6 +6,8 @@ import select
 import subprocess
 import time
 
+from .program import end_process
+
 SCREEN = "1600x1000x24"
 
 
@@ -64,12 +66,12 @@ class Xvfb:
                     break
         finally:
             os.close(read_end)
-        _stop(process)
+        end_process(process)
         return False
 
     def stop(self):
         if self.process is not None:
-            _stop(self.process)
+            end_process(self.process)
             self.process = None
         if self._claim is not None:
             os.close(self._claim)
@@ -85,12 +87,3 @@ def _claim(number):
         return None
     return fd
 
-
-def _stop(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait(timeout=5)

@@ -93,6 +93,17 @@ class Program:
         return self.tree()[1:] if self.process.poll() is None else _orphans_of_session(self.pid)
 
 
+def end_process(process):
+    """Stops a helper the harness started (display, bus): politely, then for good."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=5)
+
+
 def _orphans_of_session(sid):
     # Once the launch has ended its children are re-parented; they still carry its session.
     found = []

@@ -6,6 +6,8 @@ import os
 import select
 import subprocess
 
+from .program import end_process
+
 
 class SessionBus:
     def __init__(self, sandbox, timeout=10):
@@ -27,10 +29,4 @@ class SessionBus:
             raise RuntimeError("the session bus did not start")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(timeout=5)
+        end_process(self.process)
