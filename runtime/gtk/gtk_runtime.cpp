@@ -97,54 +97,43 @@ void GtkRuntime::forget(WindowId window) {
   windows_.erase(window);
 }
 
-Status GtkRuntime::show(WindowId window) {
+Status GtkRuntime::act_on(WindowId window, const std::function<void(WebviewWindow&)>& action) {
   auto w = find(window);
   if (!w) return std::move(w).take_error();
-  gtk_widget_show(GTK_WIDGET((*w)->window));
+  action(**w);
   return {};
+}
+
+Status GtkRuntime::show(WindowId window) {
+  return act_on(window, [](WebviewWindow& w) { gtk_widget_show(GTK_WIDGET(w.window)); });
 }
 
 Status GtkRuntime::hide(WindowId window) {
-  auto w = find(window);
-  if (!w) return std::move(w).take_error();
-  gtk_widget_hide(GTK_WIDGET((*w)->window));
-  return {};
+  return act_on(window, [](WebviewWindow& w) { gtk_widget_hide(GTK_WIDGET(w.window)); });
 }
 
 Status GtkRuntime::set_focus(WindowId window) {
-  auto w = find(window);
-  if (!w) return std::move(w).take_error();
-  present_window(**w);
-  return {};
+  return act_on(window, present_window);
 }
 
 Status GtkRuntime::navigate(WindowId window, std::string_view url) {
-  auto w = find(window);
-  if (!w) return std::move(w).take_error();
-  load_top_level(**w, std::string(url));
-  return {};
+  return act_on(window, [&](WebviewWindow& w) { load_top_level(w, std::string(url)); });
 }
 
 Status GtkRuntime::eval_script(WindowId window, std::string_view script) {
-  auto w = find(window);
-  if (!w) return std::move(w).take_error();
-  webkit_web_view_evaluate_javascript((*w)->view, script.data(), static_cast<gssize>(script.size()),
-                                      nullptr, nullptr, nullptr, nullptr, nullptr);
-  return {};
+  return act_on(window, [&](WebviewWindow& w) {
+    // Fire and forget: no callback, the result and any exception stay in the page.
+    webkit_web_view_evaluate_javascript(w.view, script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 Status GtkRuntime::open_devtools(WindowId window) {
-  auto w = find(window);
-  if (!w) return std::move(w).take_error();
-  open_inspector(**w);
-  return {};
+  return act_on(window, open_inspector);
 }
 
 Status GtkRuntime::close_devtools(WindowId window) {
-  auto w = find(window);
-  if (!w) return std::move(w).take_error();
-  close_inspector(**w);
-  return {};
+  return act_on(window, close_inspector);
 }
 
 Result<bool> GtkRuntime::is_devtools_open(WindowId window) {

@@ -37,6 +37,8 @@ class GtkRuntime : public framework::Runtime {
 
  private:
   framework::Result<WebviewWindow*> find(framework::WindowId window);
+  framework::Status act_on(framework::WindowId window,
+                           const std::function<void(WebviewWindow&)>& action);
   void forget(framework::WindowId window);
 
   std::thread::id main_thread_;
