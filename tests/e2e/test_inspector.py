@@ -5,9 +5,9 @@ the log file."""
 import re
 
 import harness
-from harness.shell_output import START_LINE
+from harness.shell_output import START_LINE, inspector_record
 
-INSPECTOR_OPENED = r"^\[[^]]+\]\[[^]]+\]\[[^]]+\]\[DEBUG\] inspector of window `main` opened$"
+INSPECTOR_OPENED = inspector_record(opened=True)
 
 
 class InspectorTest(harness.E2ETest):
@@ -26,7 +26,7 @@ class InspectorTest(harness.E2ETest):
                 self.assertRegex(log, re.compile(INSPECTOR_OPENED, re.M))
                 # Opened once, and nothing closed it again.
                 self.assertEqual(len(re.findall(INSPECTOR_OPENED, program.stdout(), re.M)), 1)
-                self.assertNotIn("inspector of window `main` closed", program.stdout())
+                self.assertNotRegex(program.stdout(), re.compile(inspector_record(False), re.M))
 
 
 if __name__ == "__main__":

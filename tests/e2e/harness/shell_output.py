@@ -11,6 +11,14 @@ START_LINE = (r"^\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[brindlemarsh_deskto
               r"Brindlemarsh desktop started; app_url=(?P<app_url>.*) "
               r"diagnostics=(?P<diagnostics>true|false) updater=true$")
 
+
+
+def inspector_record(opened=True, label="main"):
+    """The framework's Debug record of an inspector opening or closing (diagnostics mode)."""
+    state = "opened" if opened else "closed"
+    return rf"^\[[^]]+\]\[[^]]+\]\[[^]]+\]\[DEBUG\] inspector of window `{label}` {state}$"
+
+
 # GLib's log handler ("(prog:12): Gtk-WARNING **: ..." or "** (prog:12): WARNING **: ..."), the
 # blank line it puts before some of them, and the GL driver's own notices.
 _TOOLKIT = re.compile(
