@@ -40,9 +40,15 @@ class WindowTest(harness.E2ETest):
             for width, height in ((400, 300), (1000, 500), (700, 700)):
                 with self.subTest(size=(width, height)):
                     s.x.resize(window, width, height)
-                    time.sleep(0.5)
-                    _, _, got_w, got_h = s.x.geometry(window)
-                    self.assertEqual((got_w, got_h), (max(width, 800), max(height, 600)))
+                    expected = (max(width, 800), max(height, 600))
+                    # The toolkit answers the resize with one of its own; give it a moment.
+                    deadline = time.monotonic() + 5
+                    while True:
+                        time.sleep(0.3)
+                        got = s.x.geometry(window)[2:]
+                        if got == expected or time.monotonic() > deadline:
+                            break
+                    self.assertEqual(got, expected)
 
     def test_close_button_ends_the_program(self):
         with self.session() as s:
