@@ -249,6 +249,16 @@ class GtkRuntimeTest(harness.E2ETest):
             smoke.expect("devtools-state false", timeout=5)
             self.assertEqual(smoke.count("devtools-changed true"), 1)
 
+            # Closed by the user with the docked inspector's own close button (the leftmost
+            # of its toolbar, once it has drawn), the change is reported all the same.
+            smoke.send("devtools-open")
+            _wait_until(lambda: smoke.count("devtools-changed true") == 2, "reopened")
+            time.sleep(1.5)
+            s.x.click(window, 16, 514)
+            _wait_until(lambda: smoke.count("devtools-changed false") == 2, "closed by the user")
+            smoke.send("devtools-state")
+            _wait_until(lambda: smoke.count("devtools-state false") == 2, "reported closed")
+
             # The default handler: GIO's registered handler gets the address as it stands.
             smoke.send("open http://127.0.0.1:9/x?y=1")
             smoke.expect("ok open")
@@ -260,7 +270,7 @@ class GtkRuntimeTest(harness.E2ETest):
             # The close button, with the inspector open again: GTK destroys the window and
             # on_destroyed follows; the inspector going down with it is not reported after.
             smoke.send("devtools-open")
-            _wait_until(lambda: smoke.count("devtools-changed true") == 2, "reopened")
+            _wait_until(lambda: smoke.count("devtools-changed true") == 3, "reopened")
             s.x.close(window)
             smoke.expect("destroyed")
             self.assertEqual(smoke.program.wait_exit(), 5)
