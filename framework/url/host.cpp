@@ -286,6 +286,9 @@ bool ends_in_a_number(std::string_view domain) {
     domain.remove_suffix(1);
     if (domain.empty()) return false;
   }
+  // A number ends in a decimal or hex digit, or is "0x" itself; most names end otherwise.
+  const auto last_char = static_cast<unsigned char>(domain.empty() ? '.' : domain.back());
+  if (!is_ascii_hex_digit(last_char) && (last_char | 0x20) != 'x') return false;
   const std::size_t dot = domain.rfind('.');
   const std::string_view last = dot == std::string_view::npos ? domain : domain.substr(dot + 1);
   if (last.empty()) return false;

@@ -57,6 +57,13 @@ inline std::uint16_t byte_class(char c) {
 // The first position from `from` whose byte is in one of the classes of `mask`, or the size.
 inline std::size_t scan(std::string_view in, std::size_t from, std::uint16_t mask) {
   const std::size_t n = in.size();
+  // Four bytes a step with one branch: most runs are long and hold no stop byte.
+  while (from + 4 <= n) {
+    const auto any = byte_class(in[from]) | byte_class(in[from + 1]) | byte_class(in[from + 2]) |
+                     byte_class(in[from + 3]);
+    if ((any & mask) != 0) break;
+    from += 4;
+  }
   while (from < n && (byte_class(in[from]) & mask) == 0) ++from;
   return from;
 }
@@ -87,6 +94,11 @@ bool is_dot(std::string_view s, std::size_t& i) {
     return true;
   }
   return false;
+}
+
+// Most segments start with neither "." nor "%", which settles both checks at once.
+bool may_be_dot_segment(std::string_view s) {
+  return !s.empty() && s.size() <= 6 && (s[0] == '.' || s[0] == '%');
 }
 
 bool is_single_dot(std::string_view s) {
@@ -125,16 +137,23 @@ std::size_t encode_until(std::string& out, std::string_view in, std::size_t p, E
 bool has_no_low_control(std::string_view in) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  std::size_t i = 0;
-  for (; i + 8 <= in.size(); i += 8) {
+  auto word_has_low = [&](std::size_t at) {
     std::uint64_t word;
-    std::memcpy(&word, in.data() + i, 8);
-    if (((word - kOnes * 0x0E) & ~word & kHighs) != 0) return false;
+    std::memcpy(&word, in.data() + at, 8);
+    return ((word - kOnes * 0x0E) & ~word & kHighs) != 0;
+  };
+  const std::size_t n = in.size();
+  if (n < 8) {
+    for (char c : in) {
+      if (static_cast<unsigned char>(c) < 0x0E) return false;
+    }
+    return true;
   }
-  for (; i < in.size(); ++i) {
-    if (static_cast<unsigned char>(in[i]) < 0x0E) return false;
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    if (word_has_low(i)) return false;
   }
-  return true;
+  // The last word may overlap the one before it.
+  return !word_has_low(n - 8);
 }
 
 // Leading and trailing C0 controls and spaces go, and every tab and newline anywhere.
@@ -283,8 +302,8 @@ std::optional<ParseError> Parser::run(State state) {
           state = State::no_scheme;
           break;
         }
-        out.clear();
-        for (std::size_t i = p; i < q; ++i) out.push_back(ascii_lower(in[i]));
+        out.resize(q - p);
+        for (std::size_t i = p; i < q; ++i) out[i - p] = ascii_lower(in[i]);
         url_.scheme_end_ = static_cast<std::uint32_t>(out.size());
         out.push_back(':');
         const std::string_view scheme = std::string_view(out).substr(0, url_.scheme_end_);
@@ -609,11 +628,12 @@ std::optional<ParseError> Parser::run(State state) {
           const std::string_view segment = std::string_view(out).substr(segment_start + 1);
           const int t = at(q);
           const bool slash = t == '/' || (url_.is_special_ && t == '\\');
-          if (is_double_dot(segment)) {
+          const bool dots = may_be_dot_segment(segment);
+          if (dots && is_double_dot(segment)) {
             out.resize(segment_start);
             shorten_path();
             if (!slash) out.push_back('/');
-          } else if (is_single_dot(segment)) {
+          } else if (dots && is_single_dot(segment)) {
             out.resize(segment_start);
             if (!slash) out.push_back('/');
           } else if (path_was_empty && is_windows_drive_letter(segment) && is_file()) {

@@ -15,11 +15,26 @@ constexpr SpecialScheme kSpecialSchemes[] = {
     {"ftp", 21}, {"file", -1}, {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443},
 };
 
+// Called for every parse, so the length picks the one or two candidates to compare.
 const SpecialScheme* find_special(std::string_view scheme) {
-  for (const auto& special : kSpecialSchemes) {
-    if (special.scheme == scheme) return &special;
+  const SpecialScheme* candidate = nullptr;
+  switch (scheme.size()) {
+    case 2:
+      candidate = &kSpecialSchemes[4];
+      break;
+    case 3:
+      candidate = scheme[0] == 'f' ? &kSpecialSchemes[0] : &kSpecialSchemes[5];
+      break;
+    case 4:
+      candidate = scheme[0] == 'f' ? &kSpecialSchemes[1] : &kSpecialSchemes[2];
+      break;
+    case 5:
+      candidate = &kSpecialSchemes[3];
+      break;
+    default:
+      return nullptr;
   }
-  return nullptr;
+  return candidate->scheme == scheme ? candidate : nullptr;
 }
 
 }  // namespace
