@@ -123,6 +123,10 @@ void attach_navigation_policy(WebviewWindow& w) {
 }
 
 void expect_top_level(WebviewWindow& w, const std::string& uri) {
+  // A page that keeps cancelling its own link clicks (client-side routing) never commits;
+  // only the latest few announcements can still be coming.
+  constexpr std::size_t kKept = 16;
+  if (w.expected_top_level.size() == kKept) w.expected_top_level.pop_front();
   w.expected_top_level.push_back(normalized(uri));
 }
 
