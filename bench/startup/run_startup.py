@@ -4,12 +4,14 @@
 For each program, over several runs: the time from process start to the page's load event (as
 the page reports it to the fixture server), and the proportional set size of the whole process
 tree (program, web and network processes, sandbox helpers) shortly after load. Prints the
-medians. Each run gets a fresh private home; the display and fixture servers are shared.
+medians. Each run gets a fresh private home; each program keeps its display and fixture
+servers across its runs.
 
 usage: run_startup.py --shell <brindlemarsh-desktop> --bare <bare-webview-window> [--runs 5]
 """
 
 import argparse
+import contextlib
 import os
 import statistics
 import sys
@@ -50,14 +52,21 @@ def main():
         ("shell", options.shell, lambda s: s.launch(sandbox=s.new_sandbox())),
     ]
     medians = {}
-    for name, executable, launch in programs:
-        with Session(os.path.abspath(executable), "bench-" + name.replace(" ", "-")) as s:
-            runs = [measure(s, lambda: launch(s)) for _ in range(options.runs)]
-        for i, (seconds, kib, count) in enumerate(runs, 1):
+    with contextlib.ExitStack() as stack:
+        sessions = [stack.enter_context(Session(os.path.abspath(executable),
+                                                "bench-" + name.replace(" ", "-")))
+                    for name, executable, _ in programs]
+        # Runs alternate between the programs, so a change in machine load hits both alike.
+        runs = {name: [] for name, _, _ in programs}
+        for _ in range(options.runs):
+            for (name, _, launch), s in zip(programs, sessions):
+                runs[name].append(measure(s, lambda: launch(s)))
+    for name, results in runs.items():
+        for i, (seconds, kib, count) in enumerate(results, 1):
             print(f"{name:14s} run {i}: load {seconds:.3f} s, PSS {kib / 1024:.1f} MiB "
                   f"({count} processes)")
-        medians[name] = (statistics.median(r[0] for r in runs),
-                         statistics.median(r[1] for r in runs) / 1024)
+        medians[name] = (statistics.median(r[0] for r in results),
+                         statistics.median(r[1] for r in results) / 1024)
     print()
     for name, (seconds, mib) in medians.items():
         print(f"median {name:14s}: load {seconds:.3f} s, PSS {mib:.1f} MiB")
