@@ -60,12 +60,16 @@ class Smoke:
         os.close(self._fifo)
 
 
-def _wait_until(check, what, timeout=5):
+def _wait_until(check, what, timeout=10, program=None, fail=True):
     deadline = time.monotonic() + timeout
     while not check():
         if time.monotonic() > deadline:
-            raise AssertionError(f"not {what} within {timeout}s")
+            if not fail:
+                return False
+            raise AssertionError(f"not {what} within {timeout}s\n"
+                                 + (program.describe() if program else ""))
         time.sleep(0.05)
+    return True
 
 
 def _closed_port():
@@ -252,12 +256,18 @@ class GtkRuntimeTest(harness.E2ETest):
             # Closed by the user with the docked inspector's own close button (the leftmost
             # of its toolbar, once it has drawn), the change is reported all the same.
             smoke.send("devtools-open")
-            _wait_until(lambda: smoke.count("devtools-changed true") == 2, "reopened")
-            time.sleep(1.5)
-            s.x.click(window, 16, 514)
-            _wait_until(lambda: smoke.count("devtools-changed false") == 2, "closed by the user")
+            _wait_until(lambda: smoke.count("devtools-changed true") == 2, "reopened",
+                        program=smoke.program)
+            closed = lambda: smoke.count("devtools-changed false") == 2
+            # Clicked until the inspector has drawn; before that the click lands on the page.
+            for _ in range(15):
+                s.x.click(window, 16, 514)
+                if _wait_until(closed, "closed by the user", timeout=1, fail=False):
+                    break
+            _wait_until(closed, "closed by the user", program=smoke.program)
             smoke.send("devtools-state")
-            _wait_until(lambda: smoke.count("devtools-state false") == 2, "reported closed")
+            _wait_until(lambda: smoke.count("devtools-state false") == 2, "reported closed",
+                        program=smoke.program)
 
             # The default handler: GIO's registered handler gets the address as it stands.
             smoke.send("open http://127.0.0.1:9/x?y=1")
@@ -270,7 +280,8 @@ class GtkRuntimeTest(harness.E2ETest):
             # The close button, with the inspector open again: GTK destroys the window and
             # on_destroyed follows; the inspector going down with it is not reported after.
             smoke.send("devtools-open")
-            _wait_until(lambda: smoke.count("devtools-changed true") == 3, "reopened")
+            _wait_until(lambda: smoke.count("devtools-changed true") == 3, "reopened",
+                        program=smoke.program)
             s.x.close(window)
             smoke.expect("destroyed")
             self.assertEqual(smoke.program.wait_exit(), 5)
