@@ -290,4 +290,5 @@ class GtkRuntimeTest(harness.E2ETest):
 
 
 if __name__ == "__main__":
-    harness.main()
+    # Typically under 30 s; the margin is for a loaded machine running tests side by side.
+    harness.main(budget=80)
