@@ -46,6 +46,7 @@ class NewWindowTest(harness.E2ETest):
             s.x.click(window, 300, 300)
             s.handler.wait_for(target)
             self.check_stays(s, start)
+            self.assertEqual(s.other.requests, [])
 
 
 if __name__ == "__main__":
