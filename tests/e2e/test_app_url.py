@@ -31,6 +31,11 @@ class AppUrlTest(harness.E2ETest):
             s.launch(app_url=s.app.url("/page2.html///"))
             load = s.report(event="load")
             self.assertEqual((load["page"], load["href"]), ("page2", s.app.url("/page2.html")))
+            # The address's path does not narrow what stays in the window: only the origin counts.
+            mark = s.reports.mark()
+            s.app.push(op="click", href=s.app.url("/index.html"))
+            s.report(event="load", page="index", since=mark)
+            self.assertEqual(s.handler.captured(), [])
 
 
 if __name__ == "__main__":
