@@ -5,6 +5,7 @@
 
 #include "framework/core/app_core.h"
 #include "framework/core/fatal.h"
+#include "framework/core/local_content.h"
 #include "framework/log/log.h"
 
 namespace framework {
@@ -153,6 +154,15 @@ Result<App> AppBuilder::build(AppContext context) {
   AppCore& core = *handle_.core_;
   core.context = std::move(context);
   if (Status started = core.runtime.init(); !started) return std::move(started).take_error();
+  if (core.context.assets) {
+    std::weak_ptr<AppCore> weak = handle_.core_;
+    Status served = core.runtime.register_uri_scheme(
+        std::string(kLocalContentScheme), [weak](std::string_view uri) {
+          auto core = weak.lock();
+          return core ? serve_local_content(core->context, uri) : SchemeResponse{404, {}, {}, {}};
+        });
+    if (!served) return std::move(served).take_error();
+  }
   for (auto& component : core.components) {
     Status status = component->initialize(handle_);
     if (!status) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/core/result.h"
 
@@ -39,6 +41,16 @@ struct WindowCallbacks {
   std::function<void(bool open)> on_devtools_changed;
 };
 
+// The answer to one request of a scheme the framework serves itself.
+struct SchemeResponse {
+  int status = 200;
+  std::string mime_type;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::vector<std::uint8_t> body;
+};
+// Called on the main thread with the whole request URI.
+using SchemeHandler = std::function<SchemeResponse(std::string_view uri)>;
+
 class Runtime {
  public:
   virtual ~Runtime() = default;
@@ -51,6 +63,10 @@ class Runtime {
   // Runs `task` on the main thread, soon. Callable from any thread.
   virtual void post(std::function<void()> task) = 0;
   virtual bool is_main_thread() const = 0;
+
+  // Serves every request for `scheme` in every web view from `handler`. Called after `init`
+  // and before the first window exists.
+  virtual Status register_uri_scheme(const std::string& scheme, SchemeHandler handler) = 0;
 
   // Windows, each holding one web view. Main thread only.
   virtual Result<WindowId> create_webview_window(const WebviewWindowSettings& settings,

@@ -9,6 +9,7 @@
 #include "runtime/gtk/default_handler.h"
 #include "runtime/gtk/inspector.h"
 #include "runtime/gtk/navigation_policy.h"
+#include "runtime/gtk/uri_scheme.h"
 #include "runtime/gtk/web_context.h"
 
 namespace runtime_gtk {
@@ -140,6 +141,13 @@ Result<bool> GtkRuntime::is_devtools_open(WindowId window) {
   auto w = find(window);
   if (!w) return std::move(w).take_error();
   return inspector_is_open(**w);
+}
+
+Status GtkRuntime::register_uri_scheme(const std::string& scheme,
+                                       framework::SchemeHandler handler) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  runtime_gtk::register_uri_scheme(scheme, std::move(handler));
+  return {};
 }
 
 Status GtkRuntime::open_with_default_handler(std::string_view uri) {

@@ -33,6 +33,8 @@ class GtkRuntime : public framework::Runtime {
   framework::Status close_devtools(framework::WindowId window) override;
   framework::Result<bool> is_devtools_open(framework::WindowId window) override;
 
+  framework::Status register_uri_scheme(const std::string& scheme,
+                                        framework::SchemeHandler handler) override;
   framework::Status open_with_default_handler(std::string_view uri) override;
 
  private:

@@ -22,6 +22,7 @@ void TestRuntime::reset() {
   windows_.clear();
   queue_.clear();
   opened_.clear();
+  schemes_.clear();
   quit_code_.reset();
   main_thread_ = std::this_thread::get_id();
 }
@@ -228,6 +229,24 @@ Result<bool> TestRuntime::is_devtools_open(WindowId window) {
   Window* w = find(window);
   if (!w) return make_error("no such window");
   return w->devtools_open;
+}
+
+Status TestRuntime::register_uri_scheme(const std::string& scheme, SchemeHandler handler) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (auto failure = record("register_uri_scheme", scheme)) return make_error(*failure);
+  schemes_[scheme] = std::move(handler);
+  return {};
+}
+
+std::optional<SchemeResponse> TestRuntime::fetch(const std::string& scheme, std::string_view uri) {
+  SchemeHandler handler;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = schemes_.find(scheme);
+    if (it == schemes_.end()) return std::nullopt;
+    handler = it->second;
+  }
+  return handler(uri);
 }
 
 Status TestRuntime::open_with_default_handler(std::string_view uri) {

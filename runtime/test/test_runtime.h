@@ -42,6 +42,8 @@ class TestRuntime final : public Runtime {
   bool request_navigation(const std::string& label, const std::string& target);
   std::vector<std::string> opened_uris() const;
   std::optional<int> quit_code() const;
+  // What a web view would get for `uri` from a scheme the framework registered.
+  std::optional<SchemeResponse> fetch(const std::string& scheme, std::string_view uri);
 
   // Runtime
   Status init() override;
@@ -62,6 +64,7 @@ class TestRuntime final : public Runtime {
   Status open_devtools(WindowId window) override;
   Status close_devtools(WindowId window) override;
   Result<bool> is_devtools_open(WindowId window) override;
+  Status register_uri_scheme(const std::string& scheme, SchemeHandler handler) override;
   Status open_with_default_handler(std::string_view uri) override;
 
  private:
@@ -79,6 +82,7 @@ class TestRuntime final : public Runtime {
   WindowId next_id_ = 1;
   std::deque<std::function<void()>> queue_;
   std::vector<std::string> opened_;
+  std::map<std::string, SchemeHandler> schemes_;
   std::optional<int> quit_code_;
   std::thread::id main_thread_ = std::this_thread::get_id();
 };

@@ -1,0 +1,45 @@
+#include "runtime/gtk/uri_scheme.h"
+
+#include <webkit2/webkit2.h>
+
+#include <utility>
+
+namespace runtime_gtk {
+
+namespace {
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto& handler = *static_cast<framework::SchemeHandler*>(data);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  framework::SchemeResponse answer = handler(uri ? uri : "");
+
+  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, answer.mime_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : answer.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+}  // namespace
+
+void register_uri_scheme(const std::string& scheme, framework::SchemeHandler handler) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(
+      context, scheme.c_str(), &on_scheme_request, new framework::SchemeHandler(std::move(handler)),
+      [](gpointer data) { delete static_cast<framework::SchemeHandler*>(data); });
+  // Local content is the program's own: a secure context, like an https page.
+  webkit_security_manager_register_uri_scheme_as_secure(
+      webkit_web_context_get_security_manager(context), scheme.c_str());
+}
+
+}  // namespace runtime_gtk

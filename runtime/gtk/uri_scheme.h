@@ -1,0 +1,12 @@
+// Schemes served by the program itself, for every web view of the default context.
+#pragma once
+
+#include <string>
+
+#include "framework/core/runtime.h"
+
+namespace runtime_gtk {
+
+void register_uri_scheme(const std::string& scheme, framework::SchemeHandler handler);
+
+}  // namespace runtime_gtk

@@ -1,0 +1,65 @@
+"""The built-in offline page at the framework's local-content address: served with the
+context's content-security policy, styled by its nonce-carrying style, and its retry button
+(an inline script admitted by its hash) reloads it."""
+
+import re
+import subprocess
+import time
+
+import harness
+
+LOCAL_ADDRESS = "local-content://localhost/"
+SERVED = r"^\[[-0-9]+\]\[[:0-9]+\]\[framework::local_content\]\[DEBUG\] serving local content /$"
+BACKGROUND = "#0F172A"  # the page's own style; the web view's default is white
+BUTTON = "#3B82F6"
+
+
+class LocalPageTest(harness.E2ETest):
+    def test_offline_page_is_styled_and_its_retry_button_reloads_it(self):
+        with self.session() as s:
+            program = s.launch(args=["--debug"])
+            s.report(event="load", page="index")
+            # Another scheme: the navigation policy leaves it to the web view.
+            s.app.push(op="click", href=LOCAL_ADDRESS)
+            program.wait_for_stdout(SERVED)
+            self.assertEqual(s.handler.captured(), [])
+
+            window = s.x.find_window("Brindlemarsh")
+            x, y, width, height = s.x.geometry(window)
+            shot = s.screenshot("offline-page", settle=1.5)
+            self.assertEqual(s.x.pixel(shot, x + 5, y + 5), BACKGROUND)
+            self.assertIn(BUTTON, colours_in(shot, x, y, width, height))
+
+            bx, by = where_is(shot, BUTTON, x, y, width, height)
+            s.x.click(window, bx - x, by - y)
+            deadline = time.monotonic() + 20
+            while len(re.findall(SERVED, program.stdout(), re.M)) < 2:
+                self.assertLess(time.monotonic(), deadline, "the retry button reloaded nothing")
+                time.sleep(0.1)
+            self.assertEqual(s.handler.captured(), [])
+
+
+def where_is(shot, colour, x, y, width, height, step=4):
+    """Screen coordinates of a pixel of `colour` whose neighbours share it (not an edge)."""
+    out = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                          "-sample", f"{100 // step}%", "txt:-"], capture_output=True, text=True,
+                         check=True, timeout=30).stdout
+    hits = {(int(m.group(1)), int(m.group(2)))
+            for m in re.finditer(r"^(\d+),(\d+):.*?" + colour, out, re.M | re.I)}
+    inner = sorted(p for p in hits if {(p[0] + 1, p[1]), (p[0] - 1, p[1])} <= hits)
+    if not inner:
+        raise AssertionError(f"no {colour} area in {shot}")
+    px, py = inner[len(inner) // 2]
+    return x + px * step, y + py * step
+
+
+def colours_in(shot, x, y, width, height):
+    """Every colour in one rectangle of a screenshot, as "#RRGGBB"."""
+    out = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                          "-format", "%c", "histogram:info:-"], capture_output=True, text=True,
+                         check=True, timeout=30).stdout
+    return {c.upper() for c in re.findall(r"#[0-9A-Fa-f]{6}", out)}
+
+
+if __name__ == "__main__":
+    harness.main()
