@@ -6,6 +6,7 @@
 
 #include "context/app_context.h"
 #include "context/local_page.h"
+#include "framework/core/app.h"
 #include "runtime/test/test_runtime.h"
 
 namespace {
