@@ -1,0 +1,54 @@
+"""The log of the real program: the start line on standard output and in the log file, in the
+same exact layout; a log folder that cannot be made stops the program at start."""
+
+import datetime
+import os
+import re
+
+import harness
+from harness.shell_output import START_LINE, own_stderr_lines
+
+
+class LogOutputTest(harness.E2ETest):
+    def test_start_line_reaches_both_outputs_in_the_exact_layout(self):
+        with self.session() as s:
+            before = datetime.datetime.now(datetime.timezone.utc)
+            # A POSIX zone 14 hours east of UTC, needing no zone data: the local date differs.
+            program = s.launch(env={"TZ": "BRM-14"})
+            line = program.wait_for_stdout(START_LINE).group(0)
+            after = datetime.datetime.now(datetime.timezone.utc)
+            self.assertEqual(line.split("] ", 1)[1],
+                             f"Brindlemarsh desktop started; app_url={s.app.url().rstrip('/')} "
+                             "diagnostics=false updater=true")
+            stamp = datetime.datetime.strptime(line[:22], "[%Y-%m-%d][%H:%M:%S]").replace(
+                tzinfo=datetime.timezone.utc)
+            self.assertLessEqual(before.replace(microsecond=0), stamp)
+            self.assertLessEqual(stamp, after)
+
+            self.assertTrue(s.sandbox.log_file.endswith(
+                "/com.brindlemarsh.desktop/logs/brindlemarsh-desktop.log"))
+            with open(s.sandbox.log_file, "rb") as f:
+                content = f.read()
+            self.assertIn(line.encode() + b"\n", content)
+            self.assertNotIn(b"\r", content)
+            self.assertNotIn(b"\x1b", program.stdout().encode())  # no colour codes
+
+    def test_a_log_folder_that_cannot_be_made_ends_the_program_with_101(self):
+        with self.session() as s:
+            blocker = os.path.join(s.sandbox.root, "not-a-folder")
+            with open(blocker, "w") as f:
+                f.write("a regular file where the data folder should be\n")
+            program = s.launch(env={"XDG_DATA_HOME": blocker})
+            self.assertEqual(program.wait_exit(), 101)
+            self.assertEqual(program.stdout(), "")
+            lines = own_stderr_lines(program.stderr())
+            self.assertEqual(len(lines), 1, lines)
+            self.assertRegex(lines[0], r"^error while running the desktop framework application: "
+                             r"failed to initialise component `log`: cannot create the log "
+                             r"directory .*/not-a-folder/com\.brindlemarsh\.desktop/logs: "
+                             r"Not a directory \(os error 20\)$")
+            self.assertFalse(s.x.windows("Brindlemarsh"))
+
+
+if __name__ == "__main__":
+    harness.main()
