@@ -8,6 +8,7 @@ medians. Each run gets a fresh private home; each program keeps its display and 
 servers across its runs.
 
 usage: run_startup.py --shell <brindlemarsh-desktop> --bare <bare-webview-window> [--runs 5]
+                      [--compositing]
 """
 
 import argparse
@@ -44,12 +45,16 @@ def main():
     parser.add_argument("--shell", required=True)
     parser.add_argument("--bare", required=True)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--compositing", action="store_true",
+                        help="leave the web view's compositing on (the tests switch it off)")
     options = parser.parse_args()
+    env = {"WEBKIT_DISABLE_COMPOSITING_MODE": None} if options.compositing else {}
 
     programs = [
         ("bare web view", options.bare,
-         lambda s: s.launch(args=[s.app.url("/"), "Bare"], app_url=None, sandbox=s.new_sandbox())),
-        ("shell", options.shell, lambda s: s.launch(sandbox=s.new_sandbox())),
+         lambda s: s.launch(args=[s.app.url("/"), "Bare"], app_url=None, env=env,
+                            sandbox=s.new_sandbox())),
+        ("shell", options.shell, lambda s: s.launch(env=env, sandbox=s.new_sandbox())),
     ]
     medians = {}
     with contextlib.ExitStack() as stack:
