@@ -195,32 +195,26 @@ Status TestRuntime::navigate(WindowId window, std::string_view url) {
   return {};
 }
 
-Status TestRuntime::open_devtools(WindowId window) {
+Status TestRuntime::set_devtools(const char* operation, WindowId window, bool open) {
   std::function<void(bool)> changed;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (auto failure = record("open_devtools", label_of(window))) return make_error(*failure);
+    if (auto failure = record(operation, label_of(window))) return make_error(*failure);
     Window* w = find(window);
     if (!w) return make_error("no such window");
-    if (!w->devtools_open) changed = w->callbacks.on_devtools_changed;
-    w->devtools_open = true;
+    if (w->devtools_open != open) changed = w->callbacks.on_devtools_changed;
+    w->devtools_open = open;
   }
-  if (changed) changed(true);
+  // Told outside the lock, as a real inspector's signal would arrive.
+  if (changed) changed(open);
   return {};
 }
 
+Status TestRuntime::open_devtools(WindowId window) {
+  return set_devtools("open_devtools", window, true);
+}
 Status TestRuntime::close_devtools(WindowId window) {
-  std::function<void(bool)> changed;
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (auto failure = record("close_devtools", label_of(window))) return make_error(*failure);
-    Window* w = find(window);
-    if (!w) return make_error("no such window");
-    if (w->devtools_open) changed = w->callbacks.on_devtools_changed;
-    w->devtools_open = false;
-  }
-  if (changed) changed(false);
-  return {};
+  return set_devtools("close_devtools", window, false);
 }
 
 Result<bool> TestRuntime::is_devtools_open(WindowId window) {

@@ -71,6 +71,7 @@ class TestRuntime final : public Runtime {
   // Records the operation; returns the injected failure, if any.
   std::optional<std::string> record(const std::string& operation, const std::string& detail);
   Window* find(WindowId id);
+  Status set_devtools(const char* operation, WindowId window, bool open);
   Status window_op(const char* operation, WindowId window,
                    const std::function<void(Window&)>& effect);
   std::string label_of(WindowId id) const;

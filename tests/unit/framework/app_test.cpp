@@ -24,9 +24,20 @@ framework::url::Url url(const char* text) {
   return framework::url::parse(text).value();
 }
 
+Status open_main(App& app);
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override { test_runtime().reset(); }
+
+  // Running, with window main open and the loop idle.
+  App started_with_main() {
+    AppBuilder builder;
+    builder.setup(&open_main);
+    App app = build(builder);
+    app.run_loop(nullptr);
+    return app;
+  }
 
   App build(AppBuilder& builder) {
     framework::Result<App> app = builder.build(framework::AppContext{});
@@ -121,10 +132,7 @@ TEST_F(AppTest, APreventedExitRequestKeepsTheLoopRunning) {
 }
 
 TEST_F(AppTest, WindowRequestsReachTheRuntimeAndItsRefusalsCarryThePrefix) {
-  AppBuilder builder;
-  builder.setup(&open_main);
-  App app = build(builder);
-  app.run_loop(nullptr);
+  App app = started_with_main();
   auto main = app.get_webview_window("main");
   ASSERT_TRUE(main);
   EXPECT_TRUE(main->hide().ok());
@@ -155,10 +163,7 @@ TEST_F(AppTest, WindowCreationFailureAndDuplicateLabelsAreErrors) {
 }
 
 TEST_F(AppTest, InspectorStateFollowsOpenAndClose) {
-  AppBuilder builder;
-  builder.setup(&open_main);
-  App app = build(builder);
-  app.run_loop(nullptr);
+  App app = started_with_main();
   auto main = app.get_webview_window("main");
   EXPECT_FALSE(main->is_devtools_open().value());
   EXPECT_TRUE(main->open_devtools().ok());
@@ -168,10 +173,7 @@ TEST_F(AppTest, InspectorStateFollowsOpenAndClose) {
 }
 
 TEST_F(AppTest, AWindowRequestFromAnotherThreadRunsOnTheMainThread) {
-  AppBuilder builder;
-  builder.setup(&open_main);
-  App app = build(builder);
-  app.run_loop(nullptr);
+  App app = started_with_main();
   Status result = framework::make_error("not run");
   std::thread worker([&] { result = app.get_webview_window("main")->hide(); });
   // The worker waits for the main thread, which takes the posted request here.
