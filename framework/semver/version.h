@@ -1,4 +1,4 @@
-// A semantic version: https://semver.org/spec/v2.0.0.html
+// A semantic version: Semantic Versioning 2.0.0
 #pragma once
 
 #include <compare>

@@ -1,5 +1,5 @@
 // Component canonicalisation through the basic URL parser with a state override, as the URL
-// Pattern Standard uses it: https://urlpattern.spec.whatwg.org/#canon-encoding-callbacks
+// Pattern Standard uses it: URL Pattern Standard, "canon-encoding-callbacks"
 #pragma once
 
 #include <string>
@@ -24,7 +24,7 @@ Result<std::string> canonicalize_opaque_pathname(std::string_view value);
 Result<std::string> canonicalize_search(std::string_view value);
 Result<std::string> canonicalize_hash(std::string_view value);
 
-// https://url.spec.whatwg.org/#special-scheme
+// URL Standard, "special-scheme"
 bool is_special_scheme(std::string_view scheme);
 // The default port of a special scheme, or -1.
 int default_port(std::string_view scheme);

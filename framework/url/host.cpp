@@ -34,7 +34,7 @@ constexpr bool is_forbidden_host_code_point(unsigned char c) {
   }
 }
 
-// https://url.spec.whatwg.org/#ipv4-number-parser; values above 2^32 saturate, which is
+// URL Standard, "ipv4-number-parser"; values above 2^32 saturate, which is
 // enough to fail every range check.
 bool parse_ipv4_number(std::string_view input, std::uint64_t& value) {
   if (input.empty()) return false;
@@ -75,7 +75,7 @@ void append_ipv4(std::string& out, std::uint32_t address) {
   out.append(text, static_cast<std::size_t>(n));
 }
 
-// https://url.spec.whatwg.org/#concept-ipv4-parser
+// URL Standard, "concept-ipv4-parser"
 bool parse_ipv4(std::string_view input, std::uint32_t& address) {
   std::array<std::uint64_t, 4> numbers{};
   std::size_t count = 0;
@@ -100,7 +100,7 @@ bool parse_ipv4(std::string_view input, std::uint32_t& address) {
   return true;
 }
 
-// https://url.spec.whatwg.org/#concept-ipv6-parser
+// URL Standard, "concept-ipv6-parser"
 bool parse_ipv6(std::string_view input, std::array<std::uint16_t, 8>& address) {
   address.fill(0);
   int piece_index = 0;
@@ -186,7 +186,7 @@ bool parse_ipv6(std::string_view input, std::array<std::uint16_t, 8>& address) {
   return true;
 }
 
-// https://url.spec.whatwg.org/#concept-ipv6-serializer, brackets included.
+// URL Standard, "concept-ipv6-serializer", brackets included.
 void append_ipv6(std::string& out, const std::array<std::uint16_t, 8>& address) {
   int compress = -1;
   int best = 1;
@@ -228,7 +228,7 @@ void append_ipv6(std::string& out, const std::array<std::uint16_t, 8>& address) 
   out.push_back(']');
 }
 
-// https://url.spec.whatwg.org/#concept-opaque-host-parser
+// URL Standard, "concept-opaque-host-parser"
 std::optional<ParseError> parse_opaque_host(std::string_view input, std::string& out) {
   for (char c : input) {
     // host-invalid-code-point (opaque host) -> "invalid domain character".

@@ -1,4 +1,4 @@
-// The host parser and serialiser: https://url.spec.whatwg.org/#host-parsing
+// The host parser and serialiser: URL Standard, "host-parsing"
 #pragma once
 
 #include <optional>
@@ -14,7 +14,7 @@ namespace framework::url {
 [[nodiscard]] std::optional<ParseError> parse_host(std::string_view input, bool is_opaque,
                                                    std::string& out);
 
-// https://url.spec.whatwg.org/#ends-in-a-number-checker
+// URL Standard, "ends-in-a-number-checker"
 bool ends_in_a_number(std::string_view domain);
 
 }  // namespace framework::url

@@ -1,4 +1,4 @@
-// Domain to ASCII for non-ASCII domains: https://url.spec.whatwg.org/#concept-domain-to-ascii
+// Domain to ASCII for non-ASCII domains: URL Standard, "concept-domain-to-ascii"
 #pragma once
 
 #include <string>

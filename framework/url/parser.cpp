@@ -258,7 +258,7 @@ bool Parser::continue_after_base_path(int c, std::size_t& p, State& state) {
   return true;
 }
 
-// https://url.spec.whatwg.org/#shorten-a-urls-path
+// URL Standard, "shorten-a-urls-path"
 void Parser::shorten_path() {
   std::string& out = url_.href_;
   const std::string_view path = std::string_view(out).substr(url_.path_start_);

@@ -1,4 +1,4 @@
-// The basic URL parser: https://url.spec.whatwg.org/#concept-basic-url-parser
+// The basic URL parser: URL Standard, "concept-basic-url-parser"
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace framework::url {
 
-// https://url.spec.whatwg.org/#scheme-start-state and the states after it.
+// URL Standard, "scheme-start-state" and the states after it.
 enum class State : std::uint8_t {
   scheme_start,
   scheme,

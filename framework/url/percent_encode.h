@@ -1,5 +1,5 @@
 // Percent-encode sets and the UTF-8 percent-encoder:
-// https://url.spec.whatwg.org/#percent-encoded-bytes
+// URL Standard, "percent-encoded-bytes"
 #pragma once
 
 #include <array>
@@ -27,7 +27,7 @@ constexpr std::uint8_t bit(EncodeSet set) {
   return static_cast<std::uint8_t>(1u << static_cast<unsigned>(set));
 }
 
-// https://url.spec.whatwg.org/#c0-control-percent-encode-set and the sets built on it: each
+// URL Standard, "c0-control-percent-encode-set" and the sets built on it: each
 // row adds its bytes to the sets named, which are all the sets that include that row's set.
 constexpr std::array<std::uint8_t, 128> build_encode_table() {
   using S = EncodeSet;
@@ -67,7 +67,7 @@ void percent_encode_append(std::string& out, std::string_view input, EncodeSet s
 // available), or 0 when it is ill-formed; `consumed` is then the maximal subpart to replace.
 std::size_t utf8_sequence_length(std::string_view input, std::size_t& consumed);
 
-// Appends the percent-decoding of `input`: https://url.spec.whatwg.org/#percent-decode
+// Appends the percent-decoding of `input`: URL Standard, "percent-decode"
 void percent_decode_append(std::string& out, std::string_view input);
 
 inline bool is_ascii_hex_digit(unsigned char c) {

@@ -10,7 +10,7 @@ struct SpecialScheme {
   int port;
 };
 
-// https://url.spec.whatwg.org/#special-scheme
+// URL Standard, "special-scheme"
 constexpr SpecialScheme kSpecialSchemes[] = {
     {"ftp", 21}, {"file", -1}, {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443},
 };

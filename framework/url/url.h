@@ -1,4 +1,4 @@
-// A parsed address: https://url.spec.whatwg.org/#concept-url
+// A parsed address: URL Standard, "concept-url"
 // One serialisation buffer plus component offsets; every getter is a view into it.
 #pragma once
 
@@ -42,7 +42,7 @@ class Url {
   bool has_opaque_path() const;
   bool is_special() const;
 
-  // https://url.spec.whatwg.org/#concept-url-origin, serialised ("null" when opaque).
+  // URL Standard, "concept-url-origin", serialised ("null" when opaque).
   std::string origin() const;
 
   friend bool operator==(const Url& a, const Url& b) { return a.href() == b.href(); }

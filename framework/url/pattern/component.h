@@ -1,4 +1,4 @@
-// A compiled component of a URL pattern: https://urlpattern.spec.whatwg.org/#component
+// A compiled component of a URL pattern: URL Pattern Standard, "component"
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ using GroupList = std::vector<std::pair<std::string, std::optional<std::string>>
 
 class Component {
  public:
-  // https://urlpattern.spec.whatwg.org/#compile-a-component
+  // URL Pattern Standard, "compile-a-component"
   [[nodiscard]] static Result<Component> compile(std::string_view input, EncodingCallback encode,
                                                  const ComponentOptions& options);
 
@@ -30,7 +30,7 @@ class Component {
   const std::vector<std::string>& group_names() const { return group_names_; }
 
   [[nodiscard]] bool matches(std::string_view input) const;
-  // https://urlpattern.spec.whatwg.org/#protocol-component-matches-a-special-scheme
+  // URL Pattern Standard, "protocol-component-matches-a-special-scheme"
   [[nodiscard]] bool matches_special_scheme() const;
   // Appends the component's groups on a match.
   [[nodiscard]] bool exec(std::string_view input, GroupList& groups) const;

@@ -1,4 +1,4 @@
-// https://urlpattern.spec.whatwg.org/#constructor-string-parsing
+// URL Pattern Standard, "constructor-string-parsing"
 #pragma once
 
 #include <string_view>

@@ -6,9 +6,9 @@
 
 namespace framework::url::pattern {
 
-// https://urlpattern.spec.whatwg.org/#escape-a-regexp-string
+// URL Pattern Standard, "escape-a-regexp-string"
 std::string escape_regexp_string(std::string_view input);
-// https://urlpattern.spec.whatwg.org/#escape-a-pattern-string
+// URL Pattern Standard, "escape-a-pattern-string"
 std::string escape_pattern_string(std::string_view input);
 
 }  // namespace framework::url::pattern

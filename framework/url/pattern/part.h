@@ -1,4 +1,4 @@
-// One piece of a parsed pattern string: https://urlpattern.spec.whatwg.org/#part
+// One piece of a parsed pattern string: URL Pattern Standard, "part"
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ struct Part {
 
 using PartList = std::vector<Part>;
 
-// https://urlpattern.spec.whatwg.org/#options-header
+// URL Pattern Standard, "options-header"
 struct ComponentOptions {
   std::string_view delimiter;  // one ASCII code point or empty
   std::string_view prefix;     // one ASCII code point or empty

@@ -1,5 +1,5 @@
 // The dictionary form of a pattern or of an input:
-// https://urlpattern.spec.whatwg.org/#dictdef-urlpatterninit
+// URL Pattern Standard, "dictdef-urlpatterninit"
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ struct PatternInit {
 
 enum class InitType : std::uint8_t { pattern, url };
 
-// https://urlpattern.spec.whatwg.org/#process-a-urlpatterninit; `defaults` seeds the result.
+// URL Pattern Standard, "process-a-urlpatterninit"; `defaults` seeds the result.
 [[nodiscard]] Result<PatternInit> process_init(const PatternInit& init, InitType type,
                                                const PatternInit& defaults = {});
 

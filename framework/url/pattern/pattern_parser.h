@@ -1,4 +1,4 @@
-// Parsing a pattern string into parts: https://urlpattern.spec.whatwg.org/#parsing
+// Parsing a pattern string into parts: URL Pattern Standard, "parsing"
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// https://urlpattern.spec.whatwg.org/#generate-a-pattern-string
+// URL Pattern Standard, "generate-a-pattern-string"
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// https://urlpattern.spec.whatwg.org/#generate-a-regular-expression-and-name-list
+// URL Pattern Standard, "generate-a-regular-expression-and-name-list"
 #pragma once
 
 #include <string>

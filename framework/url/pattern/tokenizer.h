@@ -1,4 +1,4 @@
-// The pattern tokenizer: https://urlpattern.spec.whatwg.org/#tokenizing
+// The pattern tokenizer: URL Pattern Standard, "tokenizing"
 #pragma once
 
 #include <cstddef>

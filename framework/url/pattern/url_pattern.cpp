@@ -18,7 +18,7 @@ Result<std::string> canonicalize_hostname_alone(std::string_view value) {
   return canonicalize_hostname(value);
 }
 
-// https://urlpattern.spec.whatwg.org/#hostname-pattern-is-an-ipv6-address
+// URL Pattern Standard, "hostname-pattern-is-an-ipv6-address"
 bool hostname_pattern_is_ipv6(std::string_view input) {
   if (input.size() < 2) return false;
   return input[0] == '[' || ((input[0] == '{' || input[0] == '\\') && input[1] == '[');

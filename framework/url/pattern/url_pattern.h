@@ -1,4 +1,4 @@
-// A URL pattern: https://urlpattern.spec.whatwg.org/#url-pattern
+// A URL pattern: URL Pattern Standard, "url-pattern"
 #pragma once
 
 #include <optional>
@@ -19,13 +19,13 @@ struct PatternOptions {
   bool ignore_case = false;
 };
 
-// https://urlpattern.spec.whatwg.org/#dictdef-urlpatterncomponentresult
+// URL Pattern Standard, "dictdef-urlpatterncomponentresult"
 struct ComponentResult {
   std::string input;
   GroupList groups;
 };
 
-// https://urlpattern.spec.whatwg.org/#dictdef-urlpatternresult (without the echoed inputs)
+// URL Pattern Standard, "dictdef-urlpatternresult" (without the echoed inputs)
 struct MatchResult {
   ComponentResult protocol;
   ComponentResult username;
@@ -46,7 +46,7 @@ class UrlPattern {
   // From a dictionary; absent components match anything.
   [[nodiscard]] static Result<UrlPattern> create(const PatternInit& init,
                                                  PatternOptions options = {});
-  // https://urlpattern.spec.whatwg.org/#url-pattern-create, from an already split constructor
+  // URL Pattern Standard, "url-pattern-create", from an already split constructor
   // string or dictionary (`init`).
   [[nodiscard]] static Result<UrlPattern> create_from_init(const PatternInit& init,
                                                            PatternOptions options);
