@@ -12,6 +12,7 @@
 #include "context/local_page.h"
 #include "framework/core/fatal.h"
 #include "framework/core/process_args.h"
+#include "framework/core/standard_streams.h"
 #include "framework/opener/opener.h"
 #include "framework/plugins/log_plugin.h"
 #include "src/app_url.h"
@@ -38,6 +39,7 @@ void write_stderr_line(std::string line) {
 }  // namespace
 
 void run(ContextBody build_context) {
+  framework::ensure_standard_streams();
   bool diagnostics = decide_diagnostics(env("BRM_DESKTOP_DEBUG"), framework::process_args());
   std::string app_url = resolve_app_url(env("BRM_DESKTOP_APP_URL"));
   framework::Result<framework::url::Url> parsed = parse_app_url(app_url);

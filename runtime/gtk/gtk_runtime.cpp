@@ -3,9 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <exception>
 #include <string>
 #include <utility>
 
+#include "framework/core/fatal.h"
 #include "runtime/gtk/default_handler.h"
 #include "runtime/gtk/inspector.h"
 #include "runtime/gtk/navigation_policy.h"
@@ -21,7 +23,12 @@ using framework::Status;
 using framework::WindowId;
 
 gboolean run_posted_task(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
+  // An exception must not unwind through the main loop's C frames.
+  try {
+    (*static_cast<std::function<void()>*>(data))();
+  } catch (const std::exception& e) {
+    framework::fatal_error(std::string("a task on the main thread failed: ") + e.what());
+  }
   return G_SOURCE_REMOVE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <exception>
 #include <utility>
 
 namespace runtime_gtk {
@@ -11,7 +12,13 @@ namespace {
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& handler = *static_cast<framework::SchemeHandler*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  framework::SchemeResponse answer = handler(uri ? uri : "");
+  framework::SchemeResponse answer;
+  try {
+    answer = handler(uri ? uri : "");
+  } catch (const std::exception&) {
+    // Nothing may unwind through WebKit's frames; the page gets a plain failure instead.
+    answer = framework::SchemeResponse{500, "text/plain", {}, {}};
+  }
 
   GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);

@@ -4,6 +4,7 @@ same exact layout; a log folder that cannot be made stops the program at start."
 import datetime
 import os
 import re
+import time
 
 import harness
 from harness.shell_output import START_LINE, own_stderr_lines
@@ -32,6 +33,29 @@ class LogOutputTest(harness.E2ETest):
             self.assertIn(line.encode() + b"\n", content)
             self.assertNotIn(b"\r", content)
             self.assertNotIn(b"\x1b", program.stdout().encode())  # no colour codes
+
+    def test_a_closed_standard_output_swallows_the_lines(self):
+        with self.session() as s:
+            # Started with descriptor 1 closed, as a launcher without a console may do.
+            program = s.launch(through='exec "$0" >&-')
+            deadline = time.monotonic() + 20
+            while not self.start_line_in(s.sandbox.log_file):
+                self.assertTrue(program.running(), program.describe())
+                self.assertLess(time.monotonic(), deadline, "no start line in the log file")
+                time.sleep(0.1)
+            s.report(event="load", page="index")
+            s.x.find_window("Brindlemarsh")
+            # Not the display connection or the log file: what reached it went nowhere.
+            self.assertEqual(os.readlink(f"/proc/{program.process.pid}/fd/1"), "/dev/null")
+            self.assertTrue(program.running(), program.describe())
+
+    @staticmethod
+    def start_line_in(path):
+        try:
+            with open(path) as f:
+                return re.search(START_LINE, f.read(), re.M)
+        except FileNotFoundError:
+            return None
 
     def test_a_log_folder_that_cannot_be_made_ends_the_program_with_101(self):
         with self.session() as s:

@@ -72,9 +72,11 @@ class Session:
     def handler(self):
         return self.sandbox.handler
 
-    def launch(self, args=(), env=None, app_url="fixture", sandbox=None, argv0=None):
+    def launch(self, args=(), env=None, app_url="fixture", sandbox=None, argv0=None,
+               through=None):
         """Starts the executable. `app_url` "fixture" means the app server's root; None leaves
-        BRM_DESKTOP_APP_URL unset. In `env`, a value of None removes the variable."""
+        BRM_DESKTOP_APP_URL unset. In `env`, a value of None removes the variable. `through`
+        is a shell command that starts the executable, given to it as "$0"."""
         sandbox = sandbox or self.sandbox
         full_env = sandbox.env(self.xvfb.name if self.xvfb else None)
         if app_url == "fixture":
@@ -87,8 +89,12 @@ class Session:
             else:
                 full_env[key] = value
         name = f"launch{len(self._launches) + 1}"
-        program = Program([argv0 or self.executable, *args], full_env, sandbox.root, name,
-                          executable=self.executable)
+        if through:
+            program = Program(["sh", "-c", through, self.executable, *args], full_env,
+                              sandbox.root, name, executable="/bin/sh")
+        else:
+            program = Program([argv0 or self.executable, *args], full_env, sandbox.root, name,
+                              executable=self.executable)
         self._launches.append(program)
         self._stack.callback(self._keep_output, program, name)
         self._stack.callback(program.stop)
