@@ -8,6 +8,35 @@
 
 namespace framework {
 
+namespace {
+
+constexpr std::string_view kWebOrigin = "http://local-content.localhost";
+constexpr std::string_view kRuntimeOrigin = "local-content://localhost";
+
+// The path, query and fragment of an address, as serialised.
+std::string after_origin(const url::Url& address) {
+  std::string rest(address.path());
+  if (auto query = address.query()) rest.append("?").append(*query);
+  if (auto fragment = address.fragment()) rest.append("#").append(*fragment);
+  return rest;
+}
+
+}  // namespace
+
+std::string runtime_address(const url::Url& address) {
+  if (address.scheme() == "http" && address.host() == "local-content.localhost" &&
+      !address.port()) {
+    return std::string(kRuntimeOrigin) + after_origin(address);
+  }
+  return std::string(address.href());
+}
+
+std::string web_address(std::string_view runtime_uri) {
+  Result<url::Url> parsed = url::parse(runtime_uri);
+  if (!parsed || parsed->scheme() != kLocalContentScheme) return std::string(runtime_uri);
+  return std::string(kWebOrigin) + after_origin(*parsed);
+}
+
 SchemeResponse serve_local_content(const AppContext& context, std::string_view uri) {
   SchemeResponse response;
   Result<url::Url> parsed = url::parse(uri);

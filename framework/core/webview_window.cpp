@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/core/app_core.h"
+#include "framework/core/local_content.h"
 
 namespace framework {
 
@@ -36,7 +37,7 @@ Status WebviewWindow::set_focus() const {
       [](Runtime& r, WindowId id) { return runtime_status(r.set_focus(id)); });
 }
 Status WebviewWindow::navigate(const url::Url& address) const {
-  std::string href(address.href());
+  std::string href = runtime_address(address);
   return with_window<Status>(
       [href](Runtime& r, WindowId id) { return runtime_status(r.navigate(id, href)); });
 }
@@ -65,7 +66,7 @@ WebviewWindowBuilder::WebviewWindowBuilder(std::shared_ptr<AppCore> core, std::s
                                            url::Url address)
     : core_(std::move(core)) {
   settings_.label = std::move(label);
-  settings_.url = std::string(address.href());
+  settings_.url = runtime_address(address);
 }
 
 WebviewWindowBuilder& WebviewWindowBuilder::title(std::string title) {
@@ -97,7 +98,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   callbacks.on_navigation = [handler = on_navigation_](std::string_view target) {
     if (!handler) return true;
     // A target the URL parser rejects is left to the web view.
-    Result<url::Url> parsed = url::parse(target);
+    Result<url::Url> parsed = url::parse(web_address(target));
     return parsed ? handler(*parsed) : true;
   };
   std::weak_ptr<AppCore> weak = core_;

@@ -1,6 +1,7 @@
-"""The built-in offline page at the framework's local-content address: served with the
-context's content-security policy, styled by its nonce-carrying style, and its retry button
-(an inline script admitted by its hash) reloads it."""
+"""The built-in offline page at the framework's local-content address: shown when the
+application address names it, served with the context's content-security policy, styled by
+its nonce-carrying style, and its retry button (an inline script admitted by its hash) reloads
+it. From a hosted page the address is another origin, for the system browser."""
 
 import re
 import subprocess
@@ -8,7 +9,7 @@ import time
 
 import harness
 
-LOCAL_ADDRESS = "local-content://localhost/"
+LOCAL_ADDRESS = "http://local-content.localhost"
 SERVED = r"^\[[-0-9]+\]\[[:0-9]+\]\[framework::local_content\]\[DEBUG\] serving local content /$"
 BACKGROUND = "#0F172A"  # the page's own style; the web view's default is white
 BUTTON = "#3B82F6"
@@ -17,12 +18,8 @@ BUTTON = "#3B82F6"
 class LocalPageTest(harness.E2ETest):
     def test_offline_page_is_styled_and_its_retry_button_reloads_it(self):
         with self.session() as s:
-            program = s.launch(args=["--debug"])
-            s.report(event="load", page="index")
-            # Another scheme: the navigation policy leaves it to the web view.
-            s.app.push(op="click", href=LOCAL_ADDRESS)
+            program = s.launch(args=["--debug"], app_url=LOCAL_ADDRESS)
             program.wait_for_stdout(SERVED)
-            self.assertEqual(s.handler.captured(), [])
 
             window = s.x.find_window("Brindlemarsh")
             x, y, width, height = s.x.geometry(window)
@@ -37,6 +34,17 @@ class LocalPageTest(harness.E2ETest):
                 self.assertLess(time.monotonic(), deadline, "the retry button reloaded nothing")
                 time.sleep(0.1)
             self.assertEqual(s.handler.captured(), [])
+
+    def test_a_hosted_page_sends_the_local_address_to_the_system_browser(self):
+        with self.session() as s:
+            program = s.launch(args=["--debug"])
+            start = s.report(event="load", page="index")["href"]
+            mark = s.reports.mark()
+            s.app.push(op="click", href=LOCAL_ADDRESS + "/")
+            s.handler.wait_for(LOCAL_ADDRESS + "/")
+            s.app.push(op="ping", id=mark)
+            self.assertEqual(s.report(event="done", op="ping", id=mark, since=mark)["href"], start)
+            self.assertNotRegex(program.stdout(), re.compile(SERVED, re.M))
 
 
 def where_is(shot, colour, x, y, width, height, step=4):
