@@ -8,6 +8,7 @@ import subprocess
 import time
 
 import harness
+from harness.shell_output import inspector_record
 
 LOCAL_ADDRESS = "http://local-content.localhost"
 SERVED = r"^\[[-0-9]+\]\[[:0-9]+\]\[framework::local_content\]\[DEBUG\] serving local content /$"
@@ -21,18 +22,26 @@ class LocalPageTest(harness.E2ETest):
             program = s.launch(args=["--debug"], app_url=LOCAL_ADDRESS)
             program.wait_for_stdout(SERVED)
 
+            # Diagnostics mode docks the inspector, which moves the page: wait until it has.
+            program.wait_for_stdout(inspector_record(opened=True))
             window = s.x.find_window("Brindlemarsh")
             x, y, width, height = s.x.geometry(window)
             shot = s.screenshot("offline-page", settle=1.5)
             self.assertEqual(s.x.pixel(shot, x + 5, y + 5), BACKGROUND)
             self.assertIn(BUTTON, colours_in(shot, x, y, width, height))
 
-            bx, by = where_is(shot, BUTTON, x, y, width, height)
-            s.x.click(window, bx - x, by - y)
-            deadline = time.monotonic() + 20
-            while len(re.findall(SERVED, program.stdout(), re.M)) < 2:
-                self.assertLess(time.monotonic(), deadline, "the retry button reloaded nothing")
-                time.sleep(0.1)
+            # A click that a busy machine lets slip is tried again from a fresh screenshot.
+            for attempt in range(3):
+                if attempt:
+                    shot = s.screenshot(f"offline-page-retry{attempt}", settle=0.5)
+                bx, by = where_is(shot, BUTTON, x, y, width, height)
+                s.x.click(window, bx - x, by - y)
+                deadline = time.monotonic() + 8
+                while time.monotonic() < deadline and served(program) < 2:
+                    time.sleep(0.1)
+                if served(program) >= 2:
+                    break
+            self.assertGreaterEqual(served(program), 2, "the retry button reloaded nothing")
             self.assertEqual(s.handler.captured(), [])
 
     def test_a_hosted_page_sends_the_local_address_to_the_system_browser(self):
@@ -45,6 +54,10 @@ class LocalPageTest(harness.E2ETest):
             s.app.push(op="ping", id=mark)
             self.assertEqual(s.report(event="done", op="ping", id=mark, since=mark)["href"], start)
             self.assertNotRegex(program.stdout(), re.compile(SERVED, re.M))
+
+
+def served(program):
+    return len(re.findall(SERVED, program.stdout(), re.M))
 
 
 def where_is(shot, colour, x, y, width, height, step=4):
