@@ -12,7 +12,7 @@
 #include <string>
 
 #include "framework/log/log_component.h"
-#include "tests/unit/log/counting_new.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -55,10 +55,10 @@ void record(benchmark::State& state) {
       "desktop update check failed: error sending request for url (https://127.0.0.1/)";
   // Warm-up: the thread's line buffer reaches its size here.
   framework::log::info("brindlemarsh_desktop_lib", kMessage);
-  const std::size_t before = log_test::thread_allocations();
+  const std::size_t before = framework::testing::thread_allocations();
   for (auto _ : state) framework::log::info("brindlemarsh_desktop_lib", kMessage);
   state.counters["allocs_per_record"] =
-      benchmark::Counter(static_cast<double>(log_test::thread_allocations() - before) /
+      benchmark::Counter(static_cast<double>(framework::testing::thread_allocations() - before) /
                              static_cast<double>(state.iterations()),
                          benchmark::Counter::kAvgThreads);
   state.SetItemsProcessed(state.iterations());

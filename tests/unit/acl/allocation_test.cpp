@@ -1,37 +1,10 @@
 // An admitted call must not allocate: the check runs for every command a page sends.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "context/access_table.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// g++ pairs the replaced new with these frees and warns, though they match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -44,20 +17,20 @@ TEST(AccessCheckAllocation, AdmittedCallsAllocateNothing) {
   const auto hosted_origin = framework::acl::CallOrigin::remote(hosted);
   const auto loopback_origin = framework::acl::CallOrigin::remote(loopback);
 
-  const long before = g_allocations.load();
+  const std::size_t before = framework::testing::thread_allocations();
   bool all_ok = true;
   all_ok &= authority.check("desktop_sync_tray_call_state", "main", "main", hosted_origin).ok();
   all_ok &= authority.check("plugin:notification|notify", "main", "main", loopback_origin).ok();
   all_ok &=
       authority.check("plugin:window|title", "main", "main", framework::acl::CallOrigin::local())
           .ok();
-  const long after = g_allocations.load();
+  const std::size_t after = framework::testing::thread_allocations();
   EXPECT_TRUE(all_ok);
-  EXPECT_EQ(after - before, 0);
+  EXPECT_EQ(after - before, 0u);
 
   // A refusal allocates its text, which shows the counter works.
   EXPECT_FALSE(authority.check("reload_main_webview", "main", "main", hosted_origin).ok());
-  EXPECT_GT(g_allocations.load(), after);
+  EXPECT_GT(framework::testing::thread_allocations(), after);
 }
 
 }  // namespace

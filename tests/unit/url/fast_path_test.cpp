@@ -8,7 +8,7 @@
 
 #include "framework/url/glob.h"
 #include "framework/url/url.h"
-#include "tests/unit/url/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 int icu_calls = 0;
@@ -31,7 +31,7 @@ U_CAPI int32_t U_EXPORT2 uidna_nameToASCII_UTF8(const UIDNA* idna, const char* n
 namespace framework::url {
 namespace {
 
-using testing::allocation_count;
+using framework::testing::thread_allocations;
 
 struct Cost {
   std::size_t allocations;
@@ -41,13 +41,13 @@ struct Cost {
 
 Cost parse_cost(std::string_view input) {
   const int icu_before = icu_calls;
-  const std::size_t before = allocation_count();
+  const std::size_t before = thread_allocations();
   bool ok = false;
   {
     auto url = parse(input);
     ok = url.ok();
   }
-  return {allocation_count() - before, icu_calls - icu_before, ok};
+  return {thread_allocations() - before, icu_calls - icu_before, ok};
 }
 
 TEST(FastPath, AsciiUrlsAllocateOnceAndSkipIcu) {
@@ -101,10 +101,10 @@ TEST(FastPath, NonAsciiHostGoesThroughIcu) {
 TEST(FastPath, GlobMatchingDoesNotAllocate) {
   auto glob = Glob::compile("main-[a-z]*-?");
   ASSERT_TRUE(glob.ok());
-  const std::size_t before = allocation_count();
+  const std::size_t before = thread_allocations();
   const bool yes = glob->matches("main-settings-panel-1");
   const bool no = glob->matches("main-1");
-  EXPECT_EQ(allocation_count(), before);
+  EXPECT_EQ(thread_allocations(), before);
   EXPECT_TRUE(yes);
   EXPECT_FALSE(no);
 }

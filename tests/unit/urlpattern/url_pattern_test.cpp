@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "allocation_counter.h"
 #include "framework/url/pattern/remote_pattern.h"
 #include "framework/url/url.h"
+#include "tests/support/allocation_counter.h"
 
 namespace framework::url::pattern {
 namespace {
@@ -104,11 +104,11 @@ TEST(UrlPattern, CheckingAParsedAddressAllocatesNothing) {
   }
   for (const UrlPattern& p : patterns) (void)p.test(urls[0]);  // per-thread match data
   int admitted = 0;
-  framework::testing::start_counting_allocations();
+  const std::size_t before = framework::testing::thread_allocations();
   for (const Url& url : urls) {
     for (const UrlPattern& p : patterns) admitted += p.test(url) ? 1 : 0;
   }
-  EXPECT_EQ(framework::testing::stop_counting_allocations(), 0);
+  EXPECT_EQ(framework::testing::thread_allocations() - before, 0u);
   EXPECT_EQ(admitted, 3);
 }
 

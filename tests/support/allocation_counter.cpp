@@ -1,18 +1,17 @@
-#include "allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
+// Trivial, so no thread's first allocation waits for its initialisation.
+thread_local std::size_t allocations = 0;
 }  // namespace
 
 // Every form is replaced, so no allocation reaches a runtime's own operator new (a sanitizer's
 // would then see our free() of its memory).
 void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+  ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -20,14 +19,14 @@ void* operator new[](std::size_t size) {
   return operator new(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+  ++allocations;
   return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
   return operator new(size, tag);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+  ++allocations;
   const auto alignment = static_cast<std::size_t>(align);
   const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
   if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return p;
@@ -69,14 +68,8 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace framework::testing {
 
-void start_counting_allocations() {
-  allocations = 0;
-  counting = true;
-}
-
-long stop_counting_allocations() {
-  counting = false;
-  return allocations.load();
+std::size_t thread_allocations() noexcept {
+  return allocations;
 }
 
 }  // namespace framework::testing
