@@ -2,7 +2,7 @@
 include_guard(GLOBAL)
 
 add_compile_options(-Wall -Wextra)
-if(BRM_WERROR)
+if(BRM_WERROR)  # scripts/test and CI turn it on; a user's or packager's build does not need it
   add_compile_options(-Werror)
 endif()
 if(BRM_SANITIZE)
@@ -31,13 +31,35 @@ macro(brm_add_subfolders)
   endforeach()
 endmacro()
 
+# brm_headers(target): the headers of the current folder become reachable, by their path in the
+# source tree ("framework/url/url.h"), to the target and to what links it, and to nothing else.
+# Each library gets a tree of links of its own, so an include that the links do not allow fails.
+function(brm_headers target)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(_root ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${_root})
+  file(MAKE_DIRECTORY ${_root}/${_rel})
+  foreach(_header IN LISTS _headers)
+    get_filename_component(_name ${_header} NAME)
+    file(CREATE_LINK ${_header} ${_root}/${_rel}/${_name} SYMBOLIC)
+  endforeach()
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${_root})
+  else()
+    target_include_directories(${target} PUBLIC ${_root})
+  endif()
+endfunction()
+
 # brm_unit_test(NAME n SOURCES ... LIBS ...): a GoogleTest executable, each test labelled "unit".
 function(brm_unit_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  brm_headers(${T_NAME})
   target_compile_definitions(${T_NAME} PRIVATE BRM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                             BRM_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+                             BRM_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   include(GoogleTest)
   gtest_discover_tests(${T_NAME} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -74,5 +96,5 @@ function(brm_benchmark)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} benchmark::benchmark)
   target_compile_definitions(${T_NAME} PRIVATE BRM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                             BRM_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+                             BRM_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()

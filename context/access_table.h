@@ -7,7 +7,7 @@
 #include "framework/acl/access_authority.h"
 #include "framework/acl/access_table.h"
 #include "framework/acl/permission_manifest.h"
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 
 namespace brm {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 #include "framework/url/url.h"
 
 namespace brm {

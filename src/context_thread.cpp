@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "framework/core/fatal.h"
+#include "framework/base/fatal.h"
 
 namespace brm {
 

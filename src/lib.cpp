@@ -10,9 +10,9 @@
 
 #include "context/app_context.h"
 #include "context/local_page.h"
-#include "framework/core/fatal.h"
-#include "framework/core/process_args.h"
-#include "framework/core/standard_streams.h"
+#include "framework/base/fatal.h"
+#include "framework/base/process_args.h"
+#include "framework/base/standard_streams.h"
 #include "framework/opener/opener.h"
 #include "framework/plugins/log_plugin.h"
 #include "src/app_url.h"

@@ -9,7 +9,7 @@
 
 #include "framework/acl/access_table.h"
 #include "framework/acl/permission_manifest.h"
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 
 namespace framework::url {
 class Url;

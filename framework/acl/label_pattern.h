@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 #include "framework/url/glob.h"
 
 namespace framework::acl {

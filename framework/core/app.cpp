@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "framework/core/app_core.h"
-#include "framework/core/fatal.h"
+#include "framework/base/fatal.h"
 #include "framework/core/local_content.h"
 #include "framework/log/log.h"
 

@@ -12,7 +12,7 @@
 #include "framework/core/component.h"
 #include "framework/core/events.h"
 #include "framework/core/invoke.h"
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 #include "framework/core/run_event.h"
 #include "framework/core/runtime.h"
 #include "framework/core/state_store.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 #include "framework/core/run_event.h"
 
 namespace framework {

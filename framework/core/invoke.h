@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 
 namespace framework {
 

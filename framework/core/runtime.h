@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 
 namespace framework {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "framework/core/fatal.h"
-#include "framework/core/type_name.h"
+#include "framework/base/fatal.h"
+#include "framework/base/type_name.h"
 
 namespace framework {
 

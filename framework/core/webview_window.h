@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 #include "framework/core/runtime.h"
 #include "framework/url/url.h"
 

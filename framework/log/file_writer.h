@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 
 namespace framework::log {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 #include "framework/log/file_writer.h"
 #include "framework/log/line_format.h"
 #include "framework/log/log.h"

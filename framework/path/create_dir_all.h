@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 
 namespace framework {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 
 namespace runtime_gtk {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "framework/core/fatal.h"
+#include "framework/base/fatal.h"
 #include "runtime/gtk/default_handler.h"
 #include "runtime/gtk/inspector.h"
 #include "runtime/gtk/navigation_policy.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 #include "framework/url/pattern/part.h"
 #include "framework/url/pattern/pattern_parser.h"
 #include "framework/url/pattern/regexp.h"

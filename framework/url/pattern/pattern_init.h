@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 
 namespace framework::url::pattern {
 

@@ -26,7 +26,7 @@ std::string generate_pattern_string(const PartList& parts, const ComponentOption
       if (part.modifier == PartModifier::none) {
         result += escape_pattern_string(part.value);
       } else {
-        result += "{" + escape_pattern_string(part.value) + "}";
+        result.append("{").append(escape_pattern_string(part.value)).append("}");
         result += modifier_text(part.modifier);
       }
       continue;
@@ -51,11 +51,11 @@ std::string generate_pattern_string(const PartList& parts, const ComponentOption
     }
     if (needs_grouping) result += "{";
     result += escape_pattern_string(part.prefix);
-    if (custom_name) result += ":" + part.name;
+    if (custom_name) result.append(":").append(part.name);
     if (part.type == PartType::regexp) {
-      result += "(" + part.value + ")";
+      result.append("(").append(part.value).append(")");
     } else if (part.type == PartType::segment_wildcard && !custom_name) {
-      result += "(" + segment_wildcard_regexp(options) + ")";
+      result.append("(").append(segment_wildcard_regexp(options)).append(")");
     } else if (part.type == PartType::full_wildcard) {
       if (!custom_name &&
           (previous == nullptr || previous->type == PartType::fixed_text ||

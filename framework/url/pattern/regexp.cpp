@@ -62,7 +62,7 @@ Result<Regexp> Regexp::compile(std::string_view ecmascript_source, bool ignore_c
         pcre2_substring_number_from_name(code, reinterpret_cast<PCRE2_SPTR>(name.c_str())));
   };
   for (std::uint32_t i = 1; i <= translated->capture_count; ++i) {
-    regexp.captures_.push_back(number("c" + std::to_string(i)));
+    regexp.captures_.push_back(number(std::string("c").append(std::to_string(i))));
   }
   for (const EmptyIterationCheck& check : translated->empty_checks) {
     regexp.empty_checks_.push_back({number(check.span), check.first, check.last});

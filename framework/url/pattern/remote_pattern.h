@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "framework/core/result.h"
+#include "framework/base/result.h"
 #include "framework/url/pattern/url_pattern.h"
 
 namespace framework::url::pattern {

@@ -1,4 +1,4 @@
-#include "framework/core/poison_mutex.h"
+#include "framework/base/poison_mutex.h"
 
 #include <gtest/gtest.h>
 

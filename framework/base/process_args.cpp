@@ -1,4 +1,4 @@
-#include "framework/core/process_args.h"
+#include "framework/base/process_args.h"
 
 #include <fstream>
 #include <iterator>

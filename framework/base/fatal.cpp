@@ -1,4 +1,4 @@
-#include "framework/core/fatal.h"
+#include "framework/base/fatal.h"
 
 #include <unistd.h>
 

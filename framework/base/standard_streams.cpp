@@ -1,4 +1,4 @@
-#include "framework/core/standard_streams.h"
+#include "framework/base/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>

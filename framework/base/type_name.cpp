@@ -1,4 +1,4 @@
-#include "framework/core/type_name.h"
+#include "framework/base/type_name.h"
 
 #include <cxxabi.h>
 
