@@ -6,15 +6,17 @@
 namespace brm {
 namespace {
 
-using nlohmann::json;
+using framework::json::Value;
 
-std::unordered_map<std::string, json> plugin_config() {
-  std::unordered_map<std::string, json> plugins;
-  plugins.emplace("deep-link", json{{"desktop", json{{"schemes", json::array({"brindlemarsh"})}}}});
-  plugins.emplace("updater", json{{"active", true},
-                                  {"dialog", true},
-                                  {"endpoints", json::array({BRM_UPDATE_ENDPOINT})},
-                                  {"pubkey", BRM_UPDATE_PUBKEY}});
+std::unordered_map<std::string, Value> plugin_config() {
+  std::unordered_map<std::string, Value> plugins;
+  plugins.emplace(
+      "deep-link",
+      Value::object({{"desktop", Value::object({{"schemes", Value::array({"brindlemarsh"})}})}}));
+  plugins.emplace("updater", Value::object({{"active", true},
+                                            {"dialog", true},
+                                            {"endpoints", Value::array({BRM_UPDATE_ENDPOINT})},
+                                            {"pubkey", BRM_UPDATE_PUBKEY}}));
   return plugins;
 }
 

@@ -464,9 +464,9 @@ PermissionManifest build_manifest(const ManifestRow& row) {
       add(manifest, Permission{"deny-" + kebab(command), {}, {std::string(command)}, {}, {}});
   }
   if (row.scope_permission) {
-    std::vector<nlohmann::json> scope;
+    std::vector<framework::json::Value> scope;
     for (std::string_view url : row.scope_permission->urls)
-      scope.push_back(nlohmann::json{{"url", std::string(url)}});
+      scope.push_back(framework::json::Value::object({{"url", url}}));
     add(manifest, Permission{std::string(row.scope_permission->id), {}, {}, std::move(scope), {}});
   }
   if (row.default_set)

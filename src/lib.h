@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "framework/core/app.h"
 #include "framework/base/poison_mutex.h"
+#include "framework/core/app.h"
 #include "framework/core/run_event.h"
 #include "framework/url/url.h"
 #include "src/context_thread.h"

@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "framework/acl/label_pattern.h"
 #include "framework/acl/remote_url_pattern.h"
+#include "framework/json/value.h"
 
 namespace framework::acl {
 
 struct AccessScope {
-  std::vector<nlohmann::json> allow;
-  std::vector<nlohmann::json> deny;
+  std::vector<json::Value> allow;
+  std::vector<json::Value> deny;
 
   friend bool operator==(const AccessScope&, const AccessScope&) = default;
 };

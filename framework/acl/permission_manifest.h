@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "framework/json/value.h"
 
 namespace framework::acl {
 
@@ -16,8 +16,8 @@ struct Permission {
   std::string id;  // kebab-case, never contains ":"
   std::vector<std::string> allowed_commands;
   std::vector<std::string> denied_commands;
-  std::optional<std::vector<nlohmann::json>> allowed_scope;
-  std::optional<std::vector<nlohmann::json>> denied_scope;
+  std::optional<std::vector<json::Value>> allowed_scope;
+  std::optional<std::vector<json::Value>> denied_scope;
 
   friend bool operator==(const Permission&, const Permission&) = default;
 };

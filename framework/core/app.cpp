@@ -3,8 +3,8 @@
 #include <future>
 #include <utility>
 
-#include "framework/core/app_core.h"
 #include "framework/base/fatal.h"
+#include "framework/core/app_core.h"
 #include "framework/core/local_content.h"
 #include "framework/log/log.h"
 

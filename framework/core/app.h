@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/base/result.h"
 #include "framework/core/app_context.h"
 #include "framework/core/component.h"
 #include "framework/core/events.h"
 #include "framework/core/invoke.h"
-#include "framework/base/result.h"
 #include "framework/core/run_event.h"
 #include "framework/core/runtime.h"
 #include "framework/core/state_store.h"

@@ -11,10 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "framework/acl/access_authority.h"
 #include "framework/assets/asset_provider.h"
+#include "framework/json/value.h"
 #include "framework/semver/version.h"
 
 namespace framework {
@@ -60,7 +59,7 @@ struct AppConfig {
   std::vector<std::string> bundle_icons;
   WindowsBundleConfig windows;
   // Plugin key to its settings; each plugin reads its own entry.
-  std::unordered_map<std::string, nlohmann::json> plugins;
+  std::unordered_map<std::string, json::Value> plugins;
 
   friend bool operator==(const AppConfig&, const AppConfig&) = default;
 };

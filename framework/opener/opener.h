@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/component.h"
 #include "framework/base/result.h"
+#include "framework/core/component.h"
 
 namespace framework {
 

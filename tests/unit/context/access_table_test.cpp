@@ -181,8 +181,10 @@ TEST(AccessTable, ScopesAndFlags) {
   EXPECT_TRUE(table().has_app_manifest);
   ASSERT_EQ(table().global_scopes.size(), 1u);
   const auto& opener = table().global_scopes.at("opener");
-  const std::vector<nlohmann::json> urls = {
-      {{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}}, {{"url", "https://*"}}};
+  using framework::json::Value;
+  const std::vector<Value> urls = {
+      Value::object({{"url", "mailto:*"}}), Value::object({{"url", "tel:*"}}),
+      Value::object({{"url", "http://*"}}), Value::object({{"url", "https://*"}})};
   EXPECT_EQ(opener.allow, urls);
   EXPECT_TRUE(opener.deny.empty());
 }

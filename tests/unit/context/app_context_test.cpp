@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "context/local_page.h"
+#include "framework/json/writer.h"
 
 namespace {
 
@@ -37,24 +38,28 @@ TEST(AppContext, ConfigurationValues) {
 TEST(AppContext, PluginConfiguration) {
   const framework::AppContext c = build();
   ASSERT_EQ(c.config.plugins.size(), 2u);
-  EXPECT_EQ(c.config.plugins.at("deep-link"),
-            nlohmann::json::parse(R"({"desktop":{"schemes":["brindlemarsh"]}})"));
-  const nlohmann::json& updater = c.config.plugins.at("updater");
-  EXPECT_EQ(updater.size(), 4u);
-  EXPECT_EQ(updater.at("active"), true);
-  EXPECT_EQ(updater.at("dialog"), true);
-  ASSERT_EQ(updater.at("endpoints").size(), 1u);
-  const std::string endpoint = updater.at("endpoints")[0];
+  EXPECT_EQ(framework::json::write(c.config.plugins.at("deep-link")),
+            R"({"desktop":{"schemes":["brindlemarsh"]}})");
+  const framework::json::Value& updater = c.config.plugins.at("updater");
+  ASSERT_NE(updater.if_object(), nullptr);
+  EXPECT_EQ(updater.if_object()->size(), 4u);
+  EXPECT_EQ(*updater.find("active"), true);
+  EXPECT_EQ(*updater.find("dialog"), true);
+  const framework::json::Array& endpoints = *updater.find("endpoints")->if_array();
+  ASSERT_EQ(endpoints.size(), 1u);
+  const std::string endpoint = *endpoints[0].if_string();
   EXPECT_EQ(endpoint.size(), 82u);
   EXPECT_EQ(endpoint.rfind("https://", 0), 0u);
   EXPECT_TRUE(endpoint.ends_with("/releases/latest/download/latest.json"));
   EXPECT_EQ(endpoint.find('{'), std::string::npos);
-  const std::string pubkey = updater.at("pubkey");
+  const std::string pubkey = *updater.find("pubkey")->if_string();
   EXPECT_EQ(pubkey.size(), 152u);
   // base64 of a minisign public-key file: its first line is the untrusted comment.
   EXPECT_EQ(pubkey.rfind("dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk", 0), 0u);
   // Keys in byte order when written out.
-  EXPECT_EQ(updater.dump().rfind(R"({"active":true,"dialog":true,"endpoints":[)", 0), 0u);
+  EXPECT_EQ(
+      framework::json::write(updater).rfind(R"({"active":true,"dialog":true,"endpoints":[)", 0),
+      0u);
 }
 
 TEST(AppContext, PackageAndAbsentFields) {

@@ -163,8 +163,10 @@ TEST(PermissionManifests, OpenerScopePermissionCarriesOnlyUrls) {
   EXPECT_TRUE(p.denied_commands.empty());
   EXPECT_FALSE(p.denied_scope.has_value());
   ASSERT_TRUE(p.allowed_scope.has_value());
-  const std::vector<nlohmann::json> urls = {
-      {{"url", "mailto:*"}}, {{"url", "tel:*"}}, {{"url", "http://*"}}, {{"url", "https://*"}}};
+  using framework::json::Value;
+  const std::vector<Value> urls = {
+      Value::object({{"url", "mailto:*"}}), Value::object({{"url", "tel:*"}}),
+      Value::object({{"url", "http://*"}}), Value::object({{"url", "https://*"}})};
   EXPECT_EQ(*p.allowed_scope, urls);
   EXPECT_EQ(manifests().at("opener").permissions.count("deny-default-urls"), 0u);
 }
