@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/json/writer.h"
+
 #include "context/app_context.h"
 #include "context/build_settings.h"
 #include "context/local_page.h"
@@ -68,8 +70,13 @@ struct Data {
   Values inconsistencies;  // map keys that disagree with the key held in the value
 };
 
+// Both sides in the same compact text: the fixture's values read by the JSON library, the
+// compiled ones written by the framework.
 std::string compact(const nlohmann::json& value) {
   return value.dump();
+}
+std::string compact(const framework::json::Value& value) {
+  return framework::json::write(value);
 }
 
 // The only contact with the compiled data: build the context as the program does and read it
