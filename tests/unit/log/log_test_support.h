@@ -1,5 +1,5 @@
-// Shared fixtures of the log tests: a private temporary folder, environment overrides that
-// are undone, and a pipe whose far end is drained into a string.
+// Shared fixtures of the log tests: a pipe whose far end is drained into a string, an
+// immutable folder, and the temporary folder and environment overrides of all tests.
 #pragma once
 
 #include <fcntl.h>
@@ -15,47 +15,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/temp_environment.h"
+
 namespace log_test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brm-log-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
+using test_support::TempDir;
 
 // The write end is `fd()`; `finish()` closes it and returns everything that was written.
 class PipeCapture {
