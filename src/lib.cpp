@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "context/app_context.h"
+#include "context/build_context.h"
 #include "context/local_page.h"
 #include "framework/base/fatal.h"
 #include "framework/base/process_args.h"

@@ -2,7 +2,7 @@
 // window matching over the key's entries.
 #include <benchmark/benchmark.h>
 
-#include "context/access_table.h"
+#include "context/resolved_access_table.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
 

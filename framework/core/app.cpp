@@ -5,7 +5,7 @@
 
 #include "framework/base/fatal.h"
 #include "framework/core/app_core.h"
-#include "framework/core/local_content.h"
+#include "framework/core/local_content_address.h"
 #include "framework/log/log.h"
 
 namespace framework {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "framework/core/app_core.h"
-#include "framework/core/local_content.h"
+#include "framework/core/local_content_address.h"
 
 namespace framework {
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "framework/core/runtime.h"
-#include "runtime/gtk/webview_window.h"
+#include "runtime/gtk/gtk_window.h"
 
 namespace runtime_gtk {
 

@@ -1,7 +1,7 @@
 // The web view's inspector: open, close, state, and reporting its changes.
 #pragma once
 
-#include "runtime/gtk/webview_window.h"
+#include "runtime/gtk/gtk_window.h"
 
 namespace runtime_gtk {
 

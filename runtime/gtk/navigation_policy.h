@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/gtk/webview_window.h"
+#include "runtime/gtk/gtk_window.h"
 
 namespace runtime_gtk {
 

@@ -3,7 +3,7 @@
 // their request leaves.
 #pragma once
 
-#include "runtime/gtk/webview_window.h"
+#include "runtime/gtk/gtk_window.h"
 
 namespace runtime_gtk {
 

@@ -53,7 +53,8 @@ TestRuntime::Window* TestRuntime::find(WindowId id) {
 
 std::string TestRuntime::label_of(WindowId id) const {
   auto it = windows_.find(id);
-  return it == windows_.end() ? "#" + std::to_string(id) : it->second.settings.label;
+  return it == windows_.end() ? std::string("#").append(std::to_string(id))
+                              : it->second.settings.label;
 }
 
 std::optional<TestRuntime::Window> TestRuntime::window(const std::string& label) const {

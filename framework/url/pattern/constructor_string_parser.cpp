@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/url/canonicalize.h"
-#include "framework/url/pattern/component.h"
+#include "framework/url/pattern/pattern_component.h"
 #include "framework/url/pattern/tokenizer.h"
 
 namespace framework::url::pattern {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "framework/base/result.h"
-#include "framework/url/pattern/component.h"
+#include "framework/url/pattern/pattern_component.h"
 #include "framework/url/pattern/pattern_init.h"
 
 namespace framework::url {

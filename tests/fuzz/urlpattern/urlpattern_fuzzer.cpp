@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "framework/url/pattern/code_points.h"
-#include "framework/url/pattern/component.h"
+#include "framework/url/pattern/pattern_component.h"
 #include "framework/url/pattern/pattern_parser.h"
 #include "framework/url/pattern/regexp.h"
 #include "framework/url/pattern/regexp_generation.h"

@@ -1,7 +1,7 @@
 // An admitted call must not allocate: the check runs for every command a page sends.
 #include <gtest/gtest.h>
 
-#include "context/access_table.h"
+#include "context/resolved_access_table.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
 #include "tests/support/allocation_counter.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "context/access_table.h"
+#include "context/resolved_access_table.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
 

@@ -1,4 +1,4 @@
-#include "context/app_context.h"
+#include "context/build_context.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 
 #include "framework/json/writer.h"
 
-#include "context/app_context.h"
+#include "context/build_context.h"
 #include "context/build_settings.h"
 #include "context/local_page.h"
 

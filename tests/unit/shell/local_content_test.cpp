@@ -1,10 +1,10 @@
-#include "framework/core/local_content.h"
+#include "framework/core/local_content_address.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "context/app_context.h"
+#include "context/build_context.h"
 #include "context/local_page.h"
 #include "framework/core/app.h"
 #include "framework/opener/opener.h"

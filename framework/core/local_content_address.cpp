@@ -1,8 +1,8 @@
-#include "framework/core/local_content.h"
+#include "framework/core/local_content_address.h"
 
 #include <string>
 
-#include "framework/assets/local_content.h"
+#include "framework/assets/local_content_response.h"
 #include "framework/log/log.h"
 #include "framework/url/url.h"
 

@@ -1,4 +1,4 @@
-#include "context/access_table.h"
+#include "context/resolved_access_table.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "framework/url/pattern/component.h"
+#include "framework/url/pattern/pattern_component.h"
 
 #include "framework/url/pattern/pattern_string_generation.h"
 #include "framework/url/pattern/regexp_generation.h"

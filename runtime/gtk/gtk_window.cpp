@@ -1,4 +1,4 @@
-#include "runtime/gtk/webview_window.h"
+#include "runtime/gtk/gtk_window.h"
 
 #include <gdk/gdkx.h>
 

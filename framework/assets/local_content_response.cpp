@@ -1,4 +1,4 @@
-#include "framework/assets/local_content.h"
+#include "framework/assets/local_content_response.h"
 
 #include <sodium.h>
 

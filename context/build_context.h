@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "context/access_table.h"
+#include "context/resolved_access_table.h"
 #include "framework/assets/asset_table.h"
 #include "framework/core/app_context.h"
 
