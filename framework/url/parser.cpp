@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "framework/url/canonicalize.h"
 #include "framework/url/host.h"
 #include "framework/url/percent_encode.h"
+#include "framework/url/scheme.h"
 
 namespace framework::url {
 namespace {

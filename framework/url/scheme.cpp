@@ -1,6 +1,4 @@
-#include <string_view>
-
-#include "framework/url/canonicalize.h"
+#include "framework/url/scheme.h"
 
 namespace framework::url {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/url/canonicalize.h"
+#include "framework/url/pattern/canonicalize.h"
 #include "framework/url/pattern/pattern_component.h"
 #include "framework/url/pattern/tokenizer.h"
 

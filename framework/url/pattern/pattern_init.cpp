@@ -1,7 +1,8 @@
 #include "framework/url/pattern/pattern_init.h"
 
-#include "framework/url/canonicalize.h"
+#include "framework/url/pattern/canonicalize.h"
 #include "framework/url/pattern/escaping.h"
+#include "framework/url/scheme.h"
 #include "framework/url/url.h"
 
 namespace framework::url::pattern {

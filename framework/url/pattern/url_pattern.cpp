@@ -2,9 +2,10 @@
 
 #include <charconv>
 
-#include "framework/url/canonicalize.h"
+#include "framework/url/pattern/canonicalize.h"
 #include "framework/url/pattern/code_points.h"
 #include "framework/url/pattern/constructor_string_parser.h"
+#include "framework/url/scheme.h"
 #include "framework/url/url.h"
 
 namespace framework::url::pattern {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/url/canonicalize.h"
 #include "framework/url/glob.h"
+#include "framework/url/pattern/canonicalize.h"
 #include "framework/url/url.h"
 
 namespace {
@@ -82,17 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (mode & 0x80) {
-    (void)framework::url::canonicalize_protocol(input);
-    (void)framework::url::canonicalize_username(input);
-    (void)framework::url::canonicalize_hostname(input);
-    (void)framework::url::canonicalize_hostname(input, "sc");
-    (void)framework::url::canonicalize_hostname(input, "file");
-    (void)framework::url::canonicalize_ipv6_hostname(input);
-    (void)framework::url::canonicalize_port(input, "https");
-    (void)framework::url::canonicalize_pathname(input);
-    (void)framework::url::canonicalize_opaque_pathname(input);
-    (void)framework::url::canonicalize_search(input);
-    (void)framework::url::canonicalize_hash(input);
+    (void)framework::url::pattern::canonicalize_protocol(input);
+    (void)framework::url::pattern::canonicalize_username(input);
+    (void)framework::url::pattern::canonicalize_hostname(input);
+    (void)framework::url::pattern::canonicalize_hostname(input, "sc");
+    (void)framework::url::pattern::canonicalize_hostname(input, "file");
+    (void)framework::url::pattern::canonicalize_ipv6_hostname(input);
+    (void)framework::url::pattern::canonicalize_port(input, "https");
+    (void)framework::url::pattern::canonicalize_pathname(input);
+    (void)framework::url::pattern::canonicalize_opaque_pathname(input);
+    (void)framework::url::pattern::canonicalize_search(input);
+    (void)framework::url::pattern::canonicalize_hash(input);
     auto glob = framework::url::Glob::compile(input);
     if (glob.ok()) {
       (void)glob->matches(rest);

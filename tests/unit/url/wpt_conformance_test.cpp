@@ -9,7 +9,7 @@
 
 #include <unicode/uchar.h>
 
-#include "framework/url/canonicalize.h"
+#include "framework/url/pattern/canonicalize.h"
 #include "framework/url/url.h"
 
 namespace framework::url {
@@ -113,7 +113,7 @@ TEST(UrlWpt, ToAscii) {
     }
     ++total;
     auto result = parse("https://" + input + "/x");
-    auto hostname = canonicalize_hostname(input, "https");
+    auto hostname = pattern::canonicalize_hostname(input, "https");
     std::string problem;
     if (test["output"].is_null()) {
       if (result.ok()) problem = "parsed as " + std::string(result->href());

@@ -1,10 +1,10 @@
-#include "framework/url/canonicalize.h"
+#include "framework/url/pattern/canonicalize.h"
 
 #include "framework/url/parser.h"
 #include "framework/url/percent_encode.h"
 #include "framework/url/url.h"
 
-namespace framework::url {
+namespace framework::url::pattern {
 namespace {
 
 Error failure(std::string_view component, std::optional<ParseError> error) {
@@ -116,4 +116,4 @@ Result<std::string> canonicalize_hash(std::string_view value) {
   return std::string(url.fragment().value_or(std::string_view()));
 }
 
-}  // namespace framework::url
+}  // namespace framework::url::pattern

@@ -7,7 +7,7 @@
 
 #include "framework/base/result.h"
 
-namespace framework::url {
+namespace framework::url::pattern {
 
 // Each returns the canonical form of one component value, or an error (a TypeError in the
 // standard) whose text says what failed.
@@ -24,9 +24,4 @@ Result<std::string> canonicalize_opaque_pathname(std::string_view value);
 Result<std::string> canonicalize_search(std::string_view value);
 Result<std::string> canonicalize_hash(std::string_view value);
 
-// URL Standard, "special-scheme"
-bool is_special_scheme(std::string_view scheme);
-// The default port of a special scheme, or -1.
-int default_port(std::string_view scheme);
-
-}  // namespace framework::url
+}  // namespace framework::url::pattern
