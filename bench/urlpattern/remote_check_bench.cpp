@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "framework/url/pattern/remote_pattern.h"
+#include "framework/acl/remote_url_pattern.h"
 #include "framework/url/url.h"
 
 namespace {
@@ -21,7 +21,7 @@ const std::vector<UrlPattern>& remote_patterns() {
                              "https://brindlemarsh-*.previews.brindlemarsh.dev/*",
                              "https://brindlemarsh-web-*.previews.brindlemarsh.dev/*",
                              "http://localhost:*", "http://127.0.0.1:*"}) {
-      auto pattern = framework::url::pattern::compile_remote_pattern(text);
+      auto pattern = framework::acl::compile_remote_pattern(text);
       if (!pattern) std::abort();
       out.push_back(std::move(pattern.value()));
     }

@@ -15,6 +15,12 @@ class Url;
 
 namespace framework::acl {
 
+// Parses an absolute constructor string and widens it so that a grant covers a whole site
+// section: a query or fragment the string leaves absent or empty becomes "*", and so does a
+// path that is absent, empty or exactly "/".
+[[nodiscard]] Result<url::pattern::UrlPattern> compile_remote_pattern(
+    std::string_view constructor_string);
+
 class RemoteUrlPattern {
  public:
   [[nodiscard]] static Result<RemoteUrlPattern> parse(std::string_view text);

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "framework/acl/remote_url_pattern.h"
 #include "framework/url/pattern/code_points.h"
 #include "framework/url/pattern/pattern_component.h"
 #include "framework/url/pattern/pattern_parser.h"
 #include "framework/url/pattern/regexp.h"
 #include "framework/url/pattern/regexp_generation.h"
-#include "framework/url/pattern/remote_pattern.h"
 #include "framework/url/pattern/url_pattern.h"
 #include "framework/url/url.h"
 
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       break;
     case 1:
-      if (auto pattern = framework::url::pattern::compile_remote_pattern(text)) {
+      if (auto pattern = framework::acl::compile_remote_pattern(text)) {
         check(*pattern, address);
       }
       break;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/url/pattern/remote_pattern.h"
+#include "framework/acl/remote_url_pattern.h"
 #include "framework/url/url.h"
 #include "tests/support/allocation_counter.h"
 
@@ -88,7 +88,7 @@ std::vector<UrlPattern> six_patterns() {
         "https://brindlemarsh-*.previews.brindlemarsh.dev/*",
         "https://brindlemarsh-web-*.previews.brindlemarsh.dev/*", "http://localhost:*",
         "http://127.0.0.1:*", "https://example.com/:id(\\d+)"}) {
-    Result<UrlPattern> pattern = compile_remote_pattern(text);
+    Result<UrlPattern> pattern = acl::compile_remote_pattern(text);
     if (!pattern) std::abort();
     patterns.push_back(std::move(pattern.value()));
   }

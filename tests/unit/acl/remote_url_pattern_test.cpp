@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "framework/url/pattern/remote_pattern.h"
+#include "framework/acl/remote_url_pattern.h"
 #include "framework/url/url.h"
 
-namespace framework::url::pattern {
+namespace framework::acl {
 namespace {
+
+using url::Url;
+using url::parse;
+using url::pattern::GroupList;
+using url::pattern::MatchResult;
+using url::pattern::UrlPattern;
 
 // The same six strings, in the same order, as the access table's remote grants.
 constexpr std::array<const char*, 6> kRemotePatterns = {
@@ -143,4 +149,4 @@ TEST(RemotePattern, ExecReportsTheWildcardGroups) {
 }
 
 }  // namespace
-}  // namespace framework::url::pattern
+}  // namespace framework::acl
