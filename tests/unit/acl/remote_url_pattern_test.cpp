@@ -12,8 +12,8 @@
 namespace framework::acl {
 namespace {
 
-using url::Url;
 using url::parse;
+using url::Url;
 using url::pattern::GroupList;
 using url::pattern::MatchResult;
 using url::pattern::UrlPattern;
