@@ -38,6 +38,23 @@ void write_stderr_line(std::string line) {
 
 }  // namespace
 
+framework::AppBuilder configure_framework(const std::string& app_url,
+                                          framework::url::Url parsed_app_url, bool diagnostics) {
+  framework::AppBuilder builder;
+  builder.plugin(std::make_unique<framework::NamedComponent>("global-shortcut"))
+      .plugin(std::make_unique<framework::LogPlugin>(log_settings(diagnostics)))
+      .plugin(std::make_unique<framework::Opener>())
+      .plugin(std::make_unique<framework::NamedComponent>("single-instance"))
+      .plugin(std::make_unique<framework::NamedComponent>("deep-link"))
+      .plugin(std::make_unique<framework::NamedComponent>("notification"))
+      .plugin(std::make_unique<framework::NamedComponent>("updater"))
+      .plugin(std::make_unique<framework::NamedComponent>("process"));
+  builder.manage(AppStateLock(AppState{app_url}));
+  builder.setup([capture = SetupCapture{std::move(parsed_app_url), app_url, diagnostics}](
+                    framework::App& app) mutable { return setup_app(app, std::move(capture)); });
+  return builder;
+}
+
 void run(ContextBody build_context) {
   framework::ensure_standard_streams();
   bool diagnostics = decide_diagnostics(env("BRM_DESKTOP_DEBUG"), framework::process_args());
@@ -49,18 +66,8 @@ void run(ContextBody build_context) {
   }
   if (diagnostics) write_stderr_line(std::string(kDiagnosticsBanner));
 
-  framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::NamedComponent>("global-shortcut"))
-      .plugin(std::make_unique<framework::LogPlugin>(log_settings(diagnostics)))
-      .plugin(std::make_unique<framework::Opener>())
-      .plugin(std::make_unique<framework::NamedComponent>("single-instance"))
-      .plugin(std::make_unique<framework::NamedComponent>("deep-link"))
-      .plugin(std::make_unique<framework::NamedComponent>("notification"))
-      .plugin(std::make_unique<framework::NamedComponent>("updater"))
-      .plugin(std::make_unique<framework::NamedComponent>("process"));
-  builder.manage(AppStateLock(AppState{app_url}));
-  builder.setup([capture = SetupCapture{std::move(parsed).value(), app_url, diagnostics}](
-                    framework::App& app) mutable { return setup_app(app, std::move(capture)); });
+  framework::AppBuilder builder =
+      configure_framework(app_url, std::move(parsed).value(), diagnostics);
 
   std::optional<framework::AppContext> context = build_on_context_thread(std::move(build_context));
   if (!context) {

@@ -27,6 +27,11 @@ struct SetupCapture {
   bool diagnostics = false;
 };
 
+// The framework configuration of `run`, in its order: the eight components, `AppState`, the
+// command handler and the setup hook with its capture.
+framework::AppBuilder configure_framework(const std::string& app_url,
+                                          framework::url::Url parsed_app_url, bool diagnostics);
+
 // Never returns: the event loop ends the process.
 [[noreturn]] void run();
 // The same, with the body of the context thread given (tests).

@@ -101,6 +101,12 @@ StateStore& AppHandle::state_store() const {
   return core_->state;
 }
 
+std::vector<std::string_view> AppHandle::component_names() const {
+  std::vector<std::string_view> names;
+  for (const Component* c : components()) names.push_back(c->name());
+  return names;
+}
+
 std::vector<Component*> AppHandle::components() const {
   std::vector<Component*> out;
   out.reserve(core_->components.size());

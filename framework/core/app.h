@@ -53,6 +53,9 @@ class AppHandle {
     return nullptr;
   }
 
+  // The names of the registered components, in registration order.
+  std::vector<std::string_view> component_names() const;
+
   EventId listen(std::string event, EventListener listener) const;
   void emit(std::string_view event, std::string_view payload) const;
 

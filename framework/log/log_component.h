@@ -69,6 +69,7 @@ class LogComponent final : public Logger {
   // nothing attached and returns the reason.
   Status setup(std::string_view identifier);
 
+  const LogSettings& settings() const { return settings_; }
   // Paths of the file outputs, known once set up.
   const std::vector<std::string>& file_paths() const { return file_paths_; }
 

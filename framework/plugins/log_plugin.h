@@ -12,6 +12,7 @@ class LogPlugin final : public Component {
   std::string_view name() const override { return "log"; }
   // The folders are named after the application identifier of the context.
   Status initialize(AppHandle& app) override;
+  const log::LogComponent& logger() const { return logger_; }
 
  private:
   log::LogComponent logger_;

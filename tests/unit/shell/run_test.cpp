@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <string>
 
+#include <gmock/gmock.h>
+
+#include "framework/plugins/log_plugin.h"
 #include "runtime/test/test_runtime.h"
 #include "src/lib.h"
+#include "tests/support/temp_environment.h"
 
 namespace {
 
 using framework::testing::test_runtime;
+using ::testing::ElementsAre;
 using ::testing::ExitedWithCode;
 
 // Each death test runs `run` in a child; this prepares that child's environment.
@@ -85,6 +90,38 @@ TEST(Run, ALogFolderThatCannotBePreparedFailsTheBuild) {
   EXPECT_EXIT(statement(), ExitedWithCode(101),
               "^error while running the desktop framework application: failed to initialise "
               "component `log`: .+\n$");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Run, ConfiguresTheEightComponentsInOrderTheLogLimitAndAppState) {
+  test_support::TempDir data;
+  test_support::ScopedEnv xdg("XDG_DATA_HOME", data.path());
+  test_runtime().reset();
+  const std::string app_url = "http://127.0.0.1:4100/app";
+  framework::AppBuilder builder =
+      brm::configure_framework(app_url, framework::url::parse(app_url).value(), false);
+  framework::AppContext context;
+  context.config.identifier = "com.brindlemarsh.desktop";
+  framework::Result<framework::App> app = builder.build(std::move(context));
+  ASSERT_TRUE(app.ok()) << app.error();
+
+  EXPECT_THAT(app->component_names(),
+              ElementsAre("global-shortcut", "log", "opener", "single-instance", "deep-link",
+                          "notification", "updater", "process"));
+
+  const auto* log = app->component<framework::LogPlugin>();
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->logger().settings().max_file_size, 5'000'000u);
+  EXPECT_EQ(log->logger().settings().level, framework::log::Level::Info);
+  EXPECT_THAT(log->logger().file_paths(),
+              ElementsAre(data.path() + "/com.brindlemarsh.desktop/logs/brindlemarsh-desktop.log"));
+
+  auto* state = app->try_state<brm::AppStateLock>();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->lock()->app_url, app_url);
 }
 
 }  // namespace
