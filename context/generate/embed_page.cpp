@@ -35,10 +35,11 @@ std::string sha256_source(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: embed_page <page.html> <output.h>\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: embed_page <page.html> <output.h> [namespace]\n";
     return 2;
   }
+  const std::string name_space = argc == 4 ? argv[3] : "brm::generated";
   std::ifstream in(argv[1], std::ios::binary);
   const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) {
@@ -65,12 +66,12 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   out << "// Written when the program is built from " << argv[1] << ".\n"
       << "#pragma once\n\n#include <cstdint>\n#include <string_view>\n\n"
-      << "namespace brm::generated {\n\n"
+      << "namespace " << name_space << " {\n\n"
       << "inline constexpr std::uint8_t kIndexHtmlBrotli[] = {";
   for (std::size_t i = 0; i < compressed.size(); ++i)
     out << (i % 16 == 0 ? "\n   " : "") << ' ' << unsigned(compressed[i]) << ',';
   out << "\n};\n\ninline constexpr std::string_view kIndexHtmlScriptHash = \""
-      << sha256_source(script) << "\";\n\n}  // namespace brm::generated\n";
+      << sha256_source(script) << "\";\n\n}  // namespace " << name_space << "\n";
 
   std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
   file << out.str();

@@ -9,6 +9,7 @@ import time
 
 import harness
 from harness.shell_output import inspector_record
+from harness.x11 import colours_in
 
 LOCAL_ADDRESS = "http://local-content.localhost"
 SERVED = r"^\[[-0-9]+\]\[[:0-9]+\]\[framework::local_content\]\[DEBUG\] serving local content /$"
@@ -72,14 +73,6 @@ def where_is(shot, colour, x, y, width, height, step=4):
         raise AssertionError(f"no {colour} area in {shot}")
     px, py = inner[len(inner) // 2]
     return x + px * step, y + py * step
-
-
-def colours_in(shot, x, y, width, height):
-    """Every colour in one rectangle of a screenshot, as "#RRGGBB"."""
-    out = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
-                          "-format", "%c", "histogram:info:-"], capture_output=True, text=True,
-                         check=True, timeout=30).stdout
-    return {c.upper() for c in re.findall(r"#[0-9A-Fa-f]{6}", out)}
 
 
 if __name__ == "__main__":

@@ -113,3 +113,11 @@ def _send_wm_delete(display_name, window):
         xlib.XFlush(display)
     finally:
         xlib.XCloseDisplay(display)
+
+
+def colours_in(shot, x, y, width, height):
+    """Every colour in one rectangle of a screenshot, as "#RRGGBB"."""
+    out = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                          "-format", "%c", "histogram:info:-"], capture_output=True, text=True,
+                         check=True, timeout=30).stdout
+    return {c.upper() for c in re.findall(r"#[0-9A-Fa-f]{6}", out)}
