@@ -28,6 +28,8 @@ gboolean run_posted_task(gpointer data) {
     (*static_cast<std::function<void()>*>(data))();
   } catch (const std::exception& e) {
     framework::fatal_error(std::string("a task on the main thread failed: ") + e.what());
+  } catch (...) {
+    framework::fatal_error("a task on the main thread failed");
   }
   return G_SOURCE_REMOVE;
 }

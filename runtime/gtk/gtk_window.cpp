@@ -48,9 +48,8 @@ std::unique_ptr<WebviewWindow> make_webview_window(
   gtk_window_set_default_size(w->window, static_cast<gint>(settings.inner_size.width),
                               static_cast<gint>(settings.inner_size.height));
 
-  WebKitSettings* web_settings = make_settings(settings);
+  g_autoptr(WebKitSettings) web_settings = make_settings(settings);
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", web_settings, nullptr));
-  g_object_unref(web_settings);
   if (settings.min_inner_size) {
     // The request sits on the web view, the whole content area, so the inner size never
     // goes below it; GTK turns it into the window's minimum-size hint.

@@ -15,14 +15,14 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   framework::SchemeResponse answer;
   try {
     answer = handler(uri ? uri : "");
-  } catch (const std::exception&) {
+  } catch (...) {
     // Nothing may unwind through WebKit's frames; the page gets a plain failure instead.
     answer = framework::SchemeResponse{500, "text/plain", {}, {}};
   }
 
-  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
+  g_autoptr(GBytes) bytes = g_bytes_new(answer.body.data(), answer.body.size());
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response, answer.mime_type.c_str());
@@ -32,9 +32,6 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 }  // namespace
