@@ -6,6 +6,7 @@ import errno
 import json
 import os
 import re
+import signal
 import socket
 import sys
 import time
@@ -215,6 +216,16 @@ class GtkRuntimeTest(harness.E2ETest):
             self.assertTrue(s.reports.wait_for(event="load", page="other")["top"])
             self.assertEqual(smoke.count(f"navigation {target} allow"), 1)
             self.assertEqual(s.other.paths().count("/other.html?allowed=1"), 1)
+
+    def test_allocation_failure_in_a_main_thread_task_aborts_with_the_report(self):
+        with self.session() as s:
+            smoke = Smoke(s, s.app.url("/index.html"), allow_prefix=s.app.url("/"))
+            self.addCleanup(smoke.close)
+            smoke.send("exhaust-memory")
+            self.assertEqual(smoke.program.wait_exit(), -signal.SIGABRT)
+            self.assertIn("memory allocation of 4611686018427387904 bytes failed\n",
+                          smoke.program.stderr())
+            self.assertNotIn("a task on the main thread failed", smoke.program.stderr())
 
     def test_window_operations_inspector_handler_and_close(self):
         with self.session() as s:
