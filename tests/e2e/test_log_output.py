@@ -1,5 +1,6 @@
 """The log of the real program: the start line on standard output and in the log file, in the
-same exact layout; a log folder that cannot be made stops the program at start."""
+same exact layout; a log folder that cannot be made, or a log path that is not a regular file,
+stops the program at start."""
 
 import datetime
 import os
@@ -71,6 +72,21 @@ class LogOutputTest(harness.E2ETest):
                              r"failed to initialise component `log`: cannot create the log "
                              r"directory .*/not-a-folder/com\.brindlemarsh\.desktop/logs: "
                              r"Not a directory \(os error 20\)$")
+            self.assertFalse(s.x.windows("Brindlemarsh"))
+
+    def test_a_fifo_at_the_log_path_ends_the_program_with_101_at_once(self):
+        with self.session() as s:
+            os.makedirs(s.sandbox.log_dir)
+            os.mkfifo(s.sandbox.log_file)
+            started = time.monotonic()
+            program = s.launch()
+            self.assertEqual(program.wait_exit(), 101)
+            self.assertLess(time.monotonic() - started, 1.0)
+            lines = own_stderr_lines(program.stderr())
+            self.assertEqual(lines, [
+                "error while running the desktop framework application: failed to initialise "
+                f"component `log`: cannot open the log file {s.sandbox.log_file}: not a regular "
+                "file"])
             self.assertFalse(s.x.windows("Brindlemarsh"))
 
 
