@@ -36,20 +36,27 @@ void load_now(WebviewWindow& w, const std::string& uri) {
   webkit_web_view_load_uri(w.view, uri.c_str());
 }
 
+// Puts the filter for `w.allowed_origins` in place; loads wait for it. `decided` is a target
+// the policy has already allowed, not to be put to it again when it answers.
+void refilter(WebviewWindow& w, std::string decided) {
+  w.filter_ready = false;
+  filter_top_frame(w, [&w, decided = std::move(decided)] {
+    w.filter_ready = true;
+    std::string next = std::exchange(w.pending_uri, "");
+    if (next.empty()) return;
+    if (next == decided) w.allowed_top_uri = decided;
+    load_now(w, next);
+  });
+}
+
 // The policy let through an address the filter stopped: its origin joins the window's own, and
 // the address is loaded again once the filter knows.
 void allow_origin_and_load(WebviewWindow& w, const std::string& uri) {
   // Stopped although its origin is already let through: loading it again would only loop.
   if (is_allowed_origin(w, uri) || origin_of(uri).empty()) return;
   w.allowed_origins.push_back(origin_of(uri));
-  w.filter_ready = false;
   w.pending_uri = uri;
-  filter_top_frame(w, [&w] {
-    w.filter_ready = true;
-    // Already decided: not put to the policy again when it answers.
-    w.allowed_top_uri = std::exchange(w.pending_uri, "");
-    load_now(w, w.allowed_top_uri);
-  });
+  refilter(w, uri);
 }
 
 // The main resource of the top-level document has answered: the navigation has not replaced
@@ -134,10 +141,7 @@ void attach_navigation_policy(WebviewWindow& w, const std::string& own_uri) {
   if (std::string origin = origin_of(own_uri); !origin.empty()) {
     w.allowed_origins.push_back(origin);
   }
-  filter_top_frame(w, [&w] {
-    w.filter_ready = true;
-    if (!w.pending_uri.empty()) load_now(w, std::exchange(w.pending_uri, ""));
-  });
+  refilter(w, "");
 }
 
 void load_top_level(WebviewWindow& w, const std::string& uri) {
