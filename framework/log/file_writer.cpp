@@ -19,8 +19,12 @@ Error system_error(int code) {
 
 }  // namespace
 
-FileWriter::FileWriter(std::string path, std::uint64_t max_size, BeforeDelete before_delete)
-    : path_(std::move(path)), max_size_(max_size), before_delete_(std::move(before_delete)) {}
+FileWriter::FileWriter(std::string path, std::uint64_t max_size, BeforeDelete before_delete,
+                       std::chrono::milliseconds deletion_check)
+    : path_(std::move(path)),
+      max_size_(max_size),
+      before_delete_(std::move(before_delete)),
+      deletion_check_(deletion_check) {}
 
 FileWriter::~FileWriter() {
   close();
@@ -33,7 +37,9 @@ void FileWriter::close() {
 
 Status FileWriter::open() {
   close();
-  int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Non-blocking, so a FIFO at the path cannot hold the open up; it has no effect on the
+  // regular file that is all this accepts. Readable, for the last byte of an earlier run.
+  int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return system_error(errno);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -41,17 +47,38 @@ Status FileWriter::open() {
     ::close(fd);
     return system_error(error);
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return make_error("not a regular file");
+  }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(st.st_size);
+  char last = '\n';
+  needs_line_break_ =
+      size_ > 0 && ::pread(fd, &last, 1, static_cast<off_t>(size_ - 1)) == 1 && last != '\n';
+  next_deletion_check_ = std::chrono::steady_clock::now() + deletion_check_;
   return {};
 }
 
 // An open file that another program deleted keeps taking writes that nobody can ever read,
 // until the next rotation; so a deleted file counts as not open, and the next record starts a
-// new one at the same path.
-bool FileWriter::open_file_was_deleted() const {
+// new one at the same path. Asked at most once a `deletion_check_`, so a record costs one
+// write alone.
+bool FileWriter::open_file_was_deleted() {
+  auto now = std::chrono::steady_clock::now();
+  if (now < next_deletion_check_) return false;
+  next_deletion_check_ = now + deletion_check_;
   struct stat st;
   return ::fstat(fd_, &st) != 0 || st.st_nlink == 0;
+}
+
+// The file took the first `written` bytes of a record and no more: they go again, unless
+// somebody appended after them meanwhile, whose text is not ours to cut.
+void FileWriter::cut_back(std::size_t written) {
+  off_t end = ::lseek(fd_, 0, SEEK_CUR);
+  struct stat st;
+  if (end < static_cast<off_t>(written) || ::fstat(fd_, &st) != 0 || st.st_size != end) return;
+  (void)::ftruncate(fd_, end - static_cast<off_t>(written));
 }
 
 Status FileWriter::rotate() {
@@ -76,20 +103,29 @@ Status FileWriter::write(std::string_view record) {
       return opened;
     }
   }
-  if (size_ != 0 && size_ + pending_.size() > max_size_) {
+  if (size_ != 0 && size_ + needs_line_break_ + pending_.size() > max_size_) {
     if (Status rotated = rotate(); !rotated) {
       pending_ = {};
       return rotated;
     }
   }
+  std::string broken_line;
+  if (needs_line_break_) {
+    broken_line.reserve(pending_.size() + 1);
+    broken_line.append("\n").append(pending_);
+    pending_ = broken_line;
+  }
   WriteOutcome outcome = write_all(fd_, pending_);
-  size_ += outcome.written;
   pending_ = {};
   if (outcome.error != 0) {
-    // Start from a fresh handle next time; the failed one may be what is broken.
+    if (outcome.written > 0) cut_back(outcome.written);
+    // Start from a fresh handle next time; the failed one may be what is broken. Opening it
+    // again also finds out how the file ends if cutting back was not possible.
     close();
     return system_error(outcome.error);
   }
+  size_ += outcome.written;
+  needs_line_break_ = false;
   return {};
 }
 

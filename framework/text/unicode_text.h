@@ -7,7 +7,8 @@
 namespace framework::text {
 
 bool is_valid_utf8(std::string_view text);
-// Trims Unicode White_Space characters at both ends of valid UTF-8 text.
+// Trims Unicode White_Space characters at both ends. Safe on any bytes: what is not UTF-8
+// is kept, and stops the trimming.
 std::string_view trim_white_space(std::string_view text);
 // Lower-cases the ASCII letters A to Z; every other byte stays.
 std::string ascii_lowercase(std::string_view text);

@@ -6,7 +6,6 @@
 
 #include "runtime/gtk/inspector.h"
 #include "runtime/gtk/navigation_policy.h"
-#include "runtime/gtk/top_navigation_announcer.h"
 
 namespace runtime_gtk {
 namespace {
@@ -18,6 +17,8 @@ void on_window_destroy(GtkWidget*, gpointer data) {
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_inspector(w->view), w);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w);
   g_signal_handlers_disconnect_by_data(w->window, w);
+  if (w->filter_cancel) g_cancellable_cancel(w->filter_cancel);
+  g_clear_object(&w->filter_cancel);
   auto on_destroyed = std::move(w->callbacks.on_destroyed);
   auto on_gone = std::move(w->on_gone);
   framework::WindowId id = w->id;
@@ -59,8 +60,7 @@ std::unique_ptr<WebviewWindow> make_webview_window(
   }
   gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
 
-  attach_navigation_policy(*w);
-  attach_top_navigation_announcer(*w);
+  attach_navigation_policy(*w, settings.url);
   attach_inspector_reporting(*w);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_window_destroy), w.get());
 

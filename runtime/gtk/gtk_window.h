@@ -4,10 +4,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/runtime.h"
 
@@ -22,11 +22,15 @@ struct WebviewWindow {
   std::function<void(framework::WindowId)> on_gone;
   // Last inspector state reported through on_devtools_changed.
   bool devtools_reported = false;
-  // Navigation policy bookkeeping (navigation_policy.cpp): addresses known to be coming to
-  // the top-level document (this program's own loads, and link clicks and form submissions
-  // the top document reported) whose decision is still to come, and the top-level address
-  // the policy last allowed, so one navigation is never put to it twice.
-  std::deque<std::string> expected_top_level;
+  // Navigation policy bookkeeping (navigation_policy.cpp): the origins the top-frame filter
+  // lets through, whether its rules are in place yet and the load waiting for them, the
+  // target of the latest redirect, and the top-level address the policy last allowed, so one
+  // navigation is never put to it twice.
+  std::vector<std::string> allowed_origins;
+  bool filter_ready = false;
+  GCancellable* filter_cancel = nullptr;
+  std::string pending_uri;
+  std::string redirect_target;
   std::string allowed_top_uri;
 };
 

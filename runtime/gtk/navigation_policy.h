@@ -8,12 +8,10 @@
 
 namespace runtime_gtk {
 
-void attach_navigation_policy(WebviewWindow& w);
+// `own_uri` names the origin the window may show without asking first: its first address.
+void attach_navigation_policy(WebviewWindow& w, const std::string& own_uri);
 
-// Marks `uri` as coming to the top-level document, so its decision is made before it starts.
-void expect_top_level(WebviewWindow& w, const std::string& uri);
-
-// Loads `uri` in the top-level document; the policy hears of it before any request is made.
+// Loads `uri` in the top-level document, once the top-frame filter is in place.
 void load_top_level(WebviewWindow& w, const std::string& uri);
 
 }  // namespace runtime_gtk

@@ -1,5 +1,6 @@
 """The log of the real program: the start line on standard output and in the log file, in the
-same exact layout; a log folder that cannot be made stops the program at start."""
+same exact layout; a log folder that cannot be made, or a log path that is not a regular file,
+stops the program at start."""
 
 import datetime
 import os
@@ -73,6 +74,30 @@ class LogOutputTest(harness.E2ETest):
                              r"Not a directory \(os error 20\)$")
             self.assertFalse(s.x.windows("Brindlemarsh"))
 
+    def test_a_fifo_at_the_log_path_ends_the_program_with_101_at_once(self):
+        with self.session() as s:
+            # The same launch failing at the same step for another reason sets the pace: what
+            # comes before the log (the toolkit, the context) takes most of a second when the
+            # machine is loaded.
+            blocker = os.path.join(s.sandbox.root, "not-a-folder")
+            with open(blocker, "w") as f:
+                f.write("a regular file where the data folder should be\n")
+            started = time.monotonic()
+            self.assertEqual(s.launch(env={"XDG_DATA_HOME": blocker}).wait_exit(), 101)
+            pace = time.monotonic() - started
+
+            os.makedirs(s.sandbox.log_dir)
+            os.mkfifo(s.sandbox.log_file)
+            started = time.monotonic()
+            program = s.launch()
+            self.assertEqual(program.wait_exit(), 101)
+            self.assertLess(time.monotonic() - started, pace + 1.0)
+            lines = own_stderr_lines(program.stderr())
+            self.assertEqual(lines, [
+                "error while running the desktop framework application: failed to initialise "
+                f"component `log`: cannot open the log file {s.sandbox.log_file}: not a regular "
+                "file"])
+            self.assertFalse(s.x.windows("Brindlemarsh"))
 
 if __name__ == "__main__":
     harness.main()

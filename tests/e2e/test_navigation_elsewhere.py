@@ -2,7 +2,9 @@
 (the window stays on its page), other schemes into the web view, and sub-frames of another
 origin straight to their content without meeting the policy."""
 
+import json
 import time
+import urllib.parse
 
 import harness
 
@@ -34,6 +36,83 @@ class ElsewhereTest(harness.E2ETest):
                     s.handler.wait_for(target)
                     self.assert_still_on(s, start, mark)
             self.assertEqual(s.handler.captured(), targets)
+
+    def test_every_top_level_way_elsewhere_is_refused_before_its_request(self):
+        with self.session() as s:
+            s.launch()
+            start = s.report(event="load", page="index")["href"]
+            js = json.dumps
+            other = lambda kind: s.other.url(f"/other.html?kind={kind}")
+            form = ("(f => {{ f.method = {method}; f.action = {action}; f.target = {target};"
+                    " f.innerHTML = '<input name=q value=\"a b\"><button>go</button>';"
+                    " document.body.append(f); {how}; }})(document.createElement('form'))")
+            via = lambda page, target: s.app.url(
+                f"/{page}?" + urllib.parse.urlencode({"to": target}))
+            # (kind, where the step runs: top page or frame, script, the address handed on;
+            # a page of the own origin to load first, when the way needs one).
+            rows = [
+                ("location-href", "top", "location.href = {to}", other("location-href"), None),
+                ("location-replace", "top", "location.replace({to})", other("location-replace"),
+                 None),
+                ("form-get", "top",
+                 form.format(method=js("get"), action=js(s.other.url("/other.html")),
+                             target=js(""), how="f.submit()"),
+                 s.other.url("/other.html?q=a+b"), None),
+                ("form-post", "top",
+                 form.format(method=js("post"), action=js(other("form-post")), target=js(""),
+                             how="f.submit()"),
+                 other("form-post"), None),
+                ("submit-button", "top",
+                 form.format(method=js("post"), action=js(other("submit-button")),
+                             target=js(""), how="f.querySelector('button').click()"),
+                 other("submit-button"), None),
+                ("open-top", "top", "window.open({to}, '_top')", other("open-top"), None),
+                ("open-self", "top", "window.open({to}, '_self')", other("open-self"), None),
+                ("redirect", "top", "location.href = {via}", other("redirect"), None),
+                ("frame-top-link", "frame",
+                 "(a => { a.href = {to}; a.target = '_top'; document.body.append(a);"
+                 " a.click(); })(document.createElement('a'))", other("frame-top-link"), None),
+                ("frame-top-form", "frame",
+                 form.format(method=js("post"), action=js(other("frame-top-form")),
+                             target=js("_top"), how="f.submit()"),
+                 other("frame-top-form"), None),
+                ("frame-top-location", "frame", "top.location = {to}", other("frame-top-location"),
+                 None),
+                ("while-parsing", "top", None, other("while-parsing"), "navigate-while-parsing"),
+                ("meta-refresh", "top", None, other("meta-refresh"), "meta-refresh"),
+                ("refresh-header", "top", None, other("refresh-header"), "refresh-header"),
+            ]
+            mark = s.reports.mark()
+            s.app.push(op="iframe", src=s.app.url("/frame.html?lane=frame"))
+            s.report(event="load", page="frame", since=mark)
+            for kind, where, script, handed, page in rows:
+                with self.subTest(kind=kind):
+                    if page:
+                        mark = s.reports.mark()
+                        s.app.push(op="eval", code=f"location.href = {js(via(page, handed))}")
+                        # The refusal stops the page's loading: no load event, but it stays.
+                        start = s.report(event="script", page=page, since=mark)["href"]
+                    mark = s.reports.mark()
+                    if script:
+                        code = script.replace("{to}", js(handed)).replace(
+                            "{via}", js(via("redirect", handed)))
+                        s.app.push(lane="frame" if where == "frame" else "", op="eval", code=code)
+                    s.handler.wait_for(handed)
+                    self.assert_still_on(s, start, mark)
+            time.sleep(GRACE)
+            self.assertEqual(s.handler.captured(), [handed for _, _, _, handed, _ in rows])
+            self.assertEqual(s.other.requests, [])
+
+    def test_a_redirect_elsewhere_at_start_up_goes_to_the_system_handler(self):
+        with self.session() as s:
+            target = s.other.url("/other.html?at=start")
+            s.launch(app_url=s.app.url("/redirect?" + urllib.parse.urlencode({"to": target})))
+            s.handler.wait_for(target)
+            time.sleep(GRACE)
+            self.assertEqual(s.handler.captured(), [target])
+            self.assertEqual(s.other.requests, [])
+            # The window is still there, empty rather than showing an error page.
+            s.x.find_window("Brindlemarsh")
 
     def test_refused_navigation_sends_no_request(self):
         with self.session() as s:
@@ -87,6 +166,12 @@ class ElsewhereTest(harness.E2ETest):
             s.other.push(op="click", href=s.other.url("/other.html"))
             moved = s.report(event="load", page="other", since=mark)
             self.assertEqual(moved["top"], False)
+            # A frame of the own origin that redirects to another still loads.
+            mark = s.reports.mark()
+            s.app.push(op="iframe", src=s.app.url("/redirect?to=" + urllib.parse.quote(
+                s.other.url("/frame.html?redirected=1"), safe="")))
+            redirected = s.report(event="load", page="frame", since=mark)
+            self.assertEqual((redirected["_server"], redirected["top"]), ("other", False))
             time.sleep(GRACE)
             self.assertEqual(s.handler.captured(), [])
             self.assert_still_on(s, start, s.reports.mark())

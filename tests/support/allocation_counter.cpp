@@ -3,34 +3,34 @@
 #include <cstdlib>
 #include <new>
 
+#include "framework/base/allocation.h"
+
 namespace {
 // Trivial, so no thread's first allocation waits for its initialisation.
 thread_local std::size_t allocations = 0;
 }  // namespace
 
 // Every form is replaced, so no allocation reaches a runtime's own operator new (a sanitizer's
-// would then see our free() of its memory).
+// would then see our free() of its memory). A failure ends the process as the program's does.
 void* operator new(std::size_t size) {
   ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+  if (void* p = framework::allocate(size)) return p;
+  framework::allocation_failed(size);
 }
 void* operator new[](std::size_t size) {
   return operator new(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
+  return framework::allocate(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
   return operator new(size, tag);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
   ++allocations;
-  const auto alignment = static_cast<std::size_t>(align);
-  const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-  if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return p;
-  throw std::bad_alloc();
+  if (void* p = framework::allocate_aligned(size, static_cast<std::size_t>(align))) return p;
+  framework::allocation_failed(size);
 }
 void* operator new[](std::size_t size, std::align_val_t align) {
   return operator new(size, align);

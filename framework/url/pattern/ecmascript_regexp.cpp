@@ -79,6 +79,17 @@ class Translator {
     bool dot_all = false;
   };
 
+  // Groups and classes are read by recursion, so nesting is bounded before the stack is; the
+  // engine refuses more than 250 nested parentheses too.
+  static constexpr int kMaxNesting = 250;
+  struct Nesting {
+    explicit Nesting(int& depth) : depth_(++depth) {}
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    int& depth_;
+  };
+
   // --- input ---
   bool at_end() const { return pos_ >= src_.size(); }
   char32_t peek(std::size_t ahead = 0) const {
@@ -275,6 +286,8 @@ class Translator {
 
   bool group(bool& quantifiable) {
     take();  // (
+    Nesting nesting(depth_);
+    if (depth_ > kMaxNesting) return set_error("parentheses are too deeply nested");
     const Flags saved = flags_;
     if (!eat(U'?')) {
       open_capture();
@@ -557,6 +570,8 @@ class Translator {
 
   // Parses after "[" up to and including "]", and writes the class as one expression.
   bool class_contents(ClassOperand& result) {
+    Nesting nesting(depth_);
+    if (depth_ > kMaxNesting) return set_error("character classes are too deeply nested");
     const bool negated = eat(U'^');
     std::vector<ClassOperand> operands;
     enum class Kind { union_, intersection, subtraction } kind = Kind::union_;
@@ -790,6 +805,7 @@ class Translator {
   std::vector<EmptyIterationCheck> empty_checks_;
   std::map<std::string, std::uint64_t, std::less<>> names_;
   std::string error_;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drives the GTK runtime through the runtime interface alone. Commands arrive one per line
 // through the file named by --commands (a FIFO the test writes), read on a worker thread and
 // posted to the loop; every event the runtime reports is printed on standard output.
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -13,6 +14,8 @@ namespace {
 
 framework::Runtime& rt = framework::default_runtime();
 framework::WindowId window_id = 0;
+volatile std::size_t impossible = std::size_t(1) << 62;
+char* volatile kept = nullptr;
 
 void say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -54,6 +57,9 @@ void run_command(const std::string& line) {
     report(cmd, rt.open_with_default_handler(arg));
   } else if (cmd == "unknown-window") {
     report(cmd, rt.show(window_id + 1000));
+  } else if (cmd == "exhaust-memory") {
+    // More than any address space holds, from inside a task the loop runs.
+    kept = new char[impossible];
   } else if (cmd == "quit") {
     rt.quit(std::stoi(arg));
   } else {

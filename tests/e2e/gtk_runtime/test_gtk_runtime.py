@@ -6,6 +6,7 @@ import errno
 import json
 import os
 import re
+import signal
 import socket
 import sys
 import time
@@ -139,9 +140,8 @@ class GtkRuntimeTest(harness.E2ETest):
             s.reports.wait_for(event="load", page="page2")
             smoke.expect(f"navigation {s.app.url('/page2.html')} allow")
 
-            # Cross-origin top navigations are refused, and page 2 stays. A link click and a
-            # form submission are refused before their request leaves; a script's own
-            # location change is refused when its response arrives.
+            # Cross-origin top navigations are refused before their request leaves, and page 2
+            # stays: a link click, a form submission and a script's own location change.
             link = s.other.url("/other.html?top=link")
             form = s.other.url("/other.html?top=form&q=a+b")
             scripted = s.other.url("/other.html?top=script")
@@ -161,8 +161,7 @@ class GtkRuntimeTest(harness.E2ETest):
             self.assertFalse([r for r in later if r.get("event") == "pagehide"], later)
             self.assertFalse([r for r in later if r.get("page") == "other" and r.get("top")],
                              later)
-            self.assertEqual([p for p in s.other.paths() if "top=" in p],
-                             ["/other.html?top=script"])
+            self.assertEqual([p for p in s.other.paths() if "top=" in p], [])
 
             # No response at all (connection refused): put to the policy when it fails.
             mark = s.reports.mark()
@@ -204,6 +203,29 @@ class GtkRuntimeTest(harness.E2ETest):
             self.assertEqual(smoke.count(f"navigation {blank} allow"), 1)
             s.screenshot("after-policy")
             self.assertFalse([l for l in smoke.lines() if l.startswith("error")], smoke.lines())
+
+    def test_an_other_origin_the_policy_allows_still_loads(self):
+        with self.session() as s:
+            # Both fixture servers are under the prefix, so the policy allows the other origin
+            # that the window's filter stops at first.
+            smoke = Smoke(s, s.app.url("/index.html"), allow_prefix="http://127.0.0.1:")
+            self.addCleanup(smoke.close)
+            s.reports.wait_for(event="load", page="index")
+            target = s.other.url("/other.html?allowed=1")
+            s.app.push(op="click", href=target, id=1)
+            self.assertTrue(s.reports.wait_for(event="load", page="other")["top"])
+            self.assertEqual(smoke.count(f"navigation {target} allow"), 1)
+            self.assertEqual(s.other.paths().count("/other.html?allowed=1"), 1)
+
+    def test_allocation_failure_in_a_main_thread_task_aborts_with_the_report(self):
+        with self.session() as s:
+            smoke = Smoke(s, s.app.url("/index.html"), allow_prefix=s.app.url("/"))
+            self.addCleanup(smoke.close)
+            smoke.send("exhaust-memory")
+            self.assertEqual(smoke.program.wait_exit(), -signal.SIGABRT)
+            self.assertIn("memory allocation of 4611686018427387904 bytes failed\n",
+                          smoke.program.stderr())
+            self.assertNotIn("a task on the main thread failed", smoke.program.stderr())
 
     def test_window_operations_inspector_handler_and_close(self):
         with self.session() as s:

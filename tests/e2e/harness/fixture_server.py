@@ -2,6 +2,7 @@
 queue that the pages poll, served on 127.0.0.1 by a threaded http.server."""
 
 import collections
+import html
 import http.server
 import json
 import mimetypes
@@ -12,6 +13,17 @@ import time
 import urllib.parse
 
 FIXTURE_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "fixture")
+
+
+# Pages that move the top-level document to their "to" parameter on their own: (head markup
+# after the driver, markup that ends the body, extra response header).
+_NAVIGATING_PAGES = {
+    "/meta-refresh": lambda to: (
+        f'<meta http-equiv="refresh" content="0; url={html.escape(to)}">', "", None),
+    "/refresh-header": lambda to: ("", "", ("Refresh", f"0; url={to}")),
+    "/navigate-while-parsing": lambda to: (
+        "", f"<script>location.href = {json.dumps(to)};</script>", None),
+}
 
 
 class Reports:
@@ -94,6 +106,28 @@ class FixtureServer:
                     lane = urllib.parse.parse_qs(url.query).get("lane", [""])[0]
                     command = server._next_command(lane)
                     self._send(200, json.dumps(command).encode(), "application/json")
+                    return
+                to = urllib.parse.parse_qs(url.query).get("to", [""])[0]
+                if path == "/redirect":
+                    self.send_response(302)
+                    self.send_header("Location", to)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                if path in _NAVIGATING_PAGES:
+                    head, tail, extra_header = _NAVIGATING_PAGES[path](to)
+                    name = path.lstrip("/")
+                    body = (f'<!doctype html><html data-page="{name}"><head><meta charset="utf-8">'
+                            f'<title>{name}</title><script src="/driver.js"></script>{head}</head>'
+                            f'<body><p>{name}</p>{tail}</body></html>').encode()
+                    self.send_response(200)
+                    if extra_header:
+                        self.send_header(*extra_header)
+                    self.send_header("Content-Type", "text/html; charset=utf-8")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.send_header("Cache-Control", "no-store")
+                    self.end_headers()
+                    self.wfile.write(body)
                     return
                 if path == "/":
                     path = "/index.html"

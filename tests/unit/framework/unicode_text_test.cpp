@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 using framework::text::is_valid_utf8;
@@ -21,6 +24,27 @@ TEST(UnicodeText, TrimsEveryWhiteSpaceCharacterAtBothEndsOnly) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.in), c.out) << c.in;
+}
+
+TEST(UnicodeText, TrimmingAnyBytesReadsOnlyThemAndKeepsWhatIsNotUtf8) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"x \xE2\x80", "x \xE2\x80"},        // U+2028 cut short at the end
+      {"\xE2\x80", "\xE2\x80"},            // nothing but the broken sequence
+      {"\xE2", "\xE2"},                    // a lone lead byte
+      {"\x80\x80 ", "\x80\x80"},           // continuation bytes with no lead
+      {" \xC0\xA0 x", "\xC0\xA0 x"},       // an overlong space is not a space
+      {" \xED\xA0\x80 ", "\xED\xA0\x80"},  // a surrogate
+      {"\xF4\x90\x80\x80\u3000", "\xF4\x90\x80\x80"},
+      {"\u3000\x85", "\x85"},  // U+0085 as one bare byte is not U+0085
+  };
+  for (const auto& c : cases) {
+    // An exactly sized heap copy, so a read past the end is a sanitizer's error.
+    auto bytes = std::make_unique<char[]>(c.in.size());
+    std::memcpy(bytes.get(), c.in.data(), c.in.size());
+    EXPECT_EQ(trim_white_space(std::string_view(bytes.get(), c.in.size())), c.out) << c.in;
+  }
 }
 
 TEST(UnicodeText, RejectsWhatIsNotUnicodeText) {

@@ -1,15 +1,21 @@
 #include "framework/log/file_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <utility>
 
+#include "framework/log/outputs.h"
 #include "tests/unit/log/log_test_support.h"
 
 namespace framework::log {
 namespace {
 
+using log_test::PipeCapture;
 using log_test::read_file;
 using log_test::TempDir;
 using log_test::write_file;
@@ -63,7 +69,8 @@ TEST(FileWriter, RotatesBeforeARecordThatWouldPassTheLimit) {
     SCOPED_TRACE(std::to_string(c.existing) + " + " + std::to_string(c.record));
     TempDir dir;
     const std::string path = dir / "app.log";
-    const std::string existing(c.existing, 'x');
+    // Whole lines, as an earlier run leaves them.
+    const std::string existing = c.existing ? record_of(c.existing, 'x') : "";
     write_file(path, existing);
     const std::string record = record_of(c.record, 'r');
 
@@ -114,7 +121,7 @@ TEST(FileWriter, CountsRecordsAcrossManyRotations) {
 TEST(FileWriter, FileDeletedBetweenRecordsIsStartedAnew) {
   TempDir dir;
   const std::string path = dir / "app.log";
-  FileWriter writer(path, kLimit);
+  FileWriter writer(path, kLimit, {}, std::chrono::milliseconds(0));
   ASSERT_TRUE(writer.open());
   ASSERT_TRUE(writer.write("first\n"));
 
@@ -136,7 +143,8 @@ TEST(FileWriter, FullFileDeletedBeforeTheRecordThatWouldRotateIt) {
   const std::string path = dir / "app.log";
   write_file(path, std::string(95, 'x'));
   int deletes = 0;
-  FileWriter writer(path, 100, [&](const std::string&) { ++deletes; });
+  FileWriter writer(
+      path, 100, [&](const std::string&) { ++deletes; }, std::chrono::milliseconds(0));
   ASSERT_TRUE(writer.open());
   ASSERT_EQ(::unlink(path.c_str()), 0);
   ASSERT_TRUE(writer.write("0123456789\n"));
@@ -175,14 +183,104 @@ TEST(FileWriter, FailedOpenIsTriedAgainOnTheNextRecord) {
   EXPECT_EQ(read_file(path), "kept\n");
 }
 
+// Makes the file system take no more than `limit` bytes of any file, as a full disk would
+// (a write that reaches the limit is cut short, the next one fails), until destroyed.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lowered = old_;
+    lowered.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+
+ private:
+  struct rlimit old_;
+  void (*old_signal_)(int);
+};
+
+TEST(FileWriter, ARecordTheDiskTakesInPartIsCutOffAgain) {
+  TempDir dir;
+  const std::string path = dir / "app.log";
+  PipeCapture errors;
+  FileOutput output(path, kLimit, {}, errors.fd());
+  ASSERT_TRUE(output.prepare());
+  output.write("[first] kept\n");
+  {
+    ScopedFileSizeLimit full(13 + 10);
+    output.write("[second] only ten bytes of this fit\n");
+    EXPECT_EQ(read_file(path), "[first] kept\n") << "no part of the record stays";
+  }
+  output.write("[third] kept\n");
+  EXPECT_EQ(read_file(path), "[first] kept\n[third] kept\n");
+  EXPECT_EQ(errors.finish(), "failed to write the log file " + path +
+                                 ": File too large (os error 27); record: [second] only ten bytes "
+                                 "of this fit\n");
+}
+
 TEST(FileWriter, WriteFailureIsReturned) {
-  FileWriter writer("/dev/full", kLimit);
+  TempDir dir;
+  const std::string path = dir / "app.log";
+  FileWriter writer(path, kLimit);
   ASSERT_TRUE(writer.open());
+  ScopedFileSizeLimit full(0);
   Status written = writer.write("record\n");
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), "No space left on device (os error 28)");
+  EXPECT_EQ(written.error(), "File too large (os error 27)");
   EXPECT_FALSE(writer.is_open()) << "the next record opens a fresh handle";
   EXPECT_FALSE(writer.write("again\n"));
+  EXPECT_EQ(writer.current_size(), 0u);
+}
+
+TEST(FileWriter, APartialLineLeftByAnEarlierRunIsEndedFirst) {
+  TempDir dir;
+  const std::string path = dir / "app.log";
+  // (what the file holds, what it holds after one record)
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "[new]\n"},
+      {"[old] whole\n", "[old] whole\n[new]\n"},
+      {"[old] cut sho", "[old] cut sho\n[new]\n"},
+  };
+  for (const auto& [before, after] : cases) {
+    SCOPED_TRACE(before);
+    write_file(path, before);
+    FileWriter writer(path, kLimit);
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.write("[new]\n"));
+    ASSERT_TRUE(writer.write("[next]\n"));
+    EXPECT_EQ(read_file(path), after + "[next]\n");
+    EXPECT_EQ(writer.current_size(), after.size() + 7);
+  }
+}
+
+TEST(FileWriter, RefusesAnythingButARegularFileWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder = dir / "folder.log";
+  std::filesystem::create_directory(folder);
+  // (path, the open's error)
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, "not a regular file"},
+      {"/dev/full", "not a regular file"},
+      {folder, "Is a directory (os error 21)"},
+  };
+  for (const auto& [path, error] : cases) {
+    SCOPED_TRACE(path);
+    FileWriter writer(path, kLimit);
+    Status opened = writer.open();
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), error);
+    EXPECT_FALSE(writer.is_open());
+    Status written = writer.write("record\n");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), error);
+  }
 }
 
 TEST(FileWriter, FailedRotationWritesNothingAndIsTriedAgain) {

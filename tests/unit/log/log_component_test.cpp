@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/unit/log/log_test_support.h"
 
@@ -159,6 +161,8 @@ TEST_F(LogComponentTest, LaterFileFailureIsReportedWithTheRecordAndTheNextRecord
   ASSERT_TRUE(component.setup(kId));
   info(kTarget, "one");
   std::filesystem::remove_all(log_dir());
+  // The writer asks whether its file is still there at most once a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 
   info(kTarget, "two");
   std::filesystem::create_directories(log_dir());

@@ -94,6 +94,43 @@ TEST(EcmascriptRegexp, CapturesFollowECMAScript) {
   }
 }
 
+std::string nested(std::size_t depth, std::string_view open, std::string_view close) {
+  std::string source;
+  for (std::size_t i = 0; i < depth; ++i) source += open;
+  source += "a";
+  for (std::size_t i = 0; i < depth; ++i) source += close;
+  return source;
+}
+
+TEST(EcmascriptRegexp, DeepNestingIsRefusedBeforeTheStackRunsOut) {
+  constexpr const char* kParentheses =
+      "invalid regular expression: parentheses are too deeply nested";
+  constexpr const char* kClasses =
+      "invalid regular expression: character classes are too deeply nested";
+  struct Case {
+    std::string source;
+    const char* error;  // null: compiles
+  };
+  const Case cases[] = {
+      {nested(100, "(?:", ")"), nullptr},         {nested(100, "[", "]"), nullptr},
+      {nested(251, "(", ")"), kParentheses},      {nested(2'600, "(", ")"), kParentheses},
+      {nested(20'000, "(?:", ")"), kParentheses}, {nested(20'000, "(?=", ")"), kParentheses},
+      {nested(20'000, "[", "]"), kClasses},       {std::string(20'000, '('), kParentheses},
+      {std::string(20'000, '['), kClasses},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 12) + "... of " + std::to_string(c.source.size()));
+    Result<Regexp> regexp = Regexp::compile(c.source, false);
+    if (c.error) {
+      ASSERT_FALSE(regexp);
+      EXPECT_EQ(regexp.error(), c.error);
+    } else {
+      ASSERT_TRUE(regexp) << regexp.error();
+      EXPECT_TRUE(regexp->matches("a"));
+    }
+  }
+}
+
 TEST(EcmascriptRegexp, PathologicalBacktrackingEndsWithoutAMatch) {
   Result<Regexp> regexp = Regexp::compile("^(a+)+$", false);
   ASSERT_TRUE(regexp);

@@ -37,6 +37,17 @@ TEST(UrlPattern, AnInvalidRegexpGroupFailsConstructionWithAMessage) {
       << pattern.error();
 }
 
+TEST(UrlPattern, DeeplyNestedRegexpGroupFailsConstructionInsteadOfTheStack) {
+  std::string nested = "https://example.com/(";
+  for (int i = 0; i < 20'000; ++i) nested += "(?:";
+  nested += "a";
+  nested += std::string(20'001, ')');
+  Result<UrlPattern> pattern = UrlPattern::create(nested, std::nullopt);
+  ASSERT_FALSE(pattern);
+  EXPECT_NE(pattern.error().find("parentheses are too deeply nested"), std::string::npos)
+      << pattern.error().substr(0, 200);
+}
+
 TEST(UrlPattern, IgnoreCaseAppliesToPathSearchAndHash) {
   PatternInit init;
   init.protocol = "https";
