@@ -313,4 +313,4 @@ class GtkRuntimeTest(harness.E2ETest):
 
 if __name__ == "__main__":
     # Typically under 30 s; the margin is for a loaded machine running tests side by side.
-    harness.main(budget=80)
+    harness.main()

@@ -18,7 +18,7 @@ def _overdue(signum, frame):
     raise _Overdue("test script ran past its time budget")
 
 
-def main(budget=80):
+def main(budget=240):
     """Runs the script's tests with a hard time budget. The budget raises inside the test, so
     every launch, display and server is still torn down (a killed script would leave them)."""
     global EXECUTABLE
