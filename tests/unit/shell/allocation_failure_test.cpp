@@ -14,6 +14,9 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
+// A line of its own at the end (a sanitizer may warn before it).
+constexpr const char* kReport = "(^|\n)memory allocation of 4611686018427387904 bytes failed\n$";
+
 // More than any address space holds; volatile, so the allocation cannot be optimised away.
 volatile std::size_t impossible = std::size_t(1) << 62;
 char* volatile kept = nullptr;
@@ -26,8 +29,7 @@ TEST(AllocationFailure, OnTheContextThreadAbortsWithTheReport) {
           return framework::AppContext{};
         });
       },
-      testing::KilledBySignal(SIGABRT),
-      "^memory allocation of 4611686018427387904 bytes failed\n$");
+      testing::KilledBySignal(SIGABRT), kReport);
 }
 
 TEST(AllocationFailure, AlignedAndArrayFormsReportTheirSizeToo) {
@@ -35,8 +37,7 @@ TEST(AllocationFailure, AlignedAndArrayFormsReportTheirSizeToo) {
     char bytes[64];
   };
   EXPECT_EXIT(kept = reinterpret_cast<char*>(new Line[impossible / 64]),
-              testing::KilledBySignal(SIGABRT),
-              "^memory allocation of 4611686018427387904 bytes failed\n$");
+              testing::KilledBySignal(SIGABRT), kReport);
 }
 
 }  // namespace
