@@ -9,23 +9,25 @@ Result<Component> Component::compile(std::string_view input, EncodingCallback en
                                      const ComponentOptions& options) {
   Result<PartList> parts = parse_pattern_string(input, options, encode);
   if (!parts) return std::move(parts).take_error();
-  GeneratedRegexp generated = generate_regexp(*parts, options);
-  Result<Regexp> regexp = Regexp::compile(generated.source, options.ignore_case);
-  if (!regexp) return std::move(regexp).take_error();
-
   Component component;
   component.pattern_string_ = generate_pattern_string(*parts, options);
-  component.regexp_ = std::move(regexp.value());
-  component.group_names_ = std::move(generated.names);
   for (const Part& part : *parts) {
     if (part.type == PartType::regexp) component.has_regexp_groups_ = true;
   }
   if (!options.ignore_case) component.recognise_shape(*parts);
+  // A short-cut shape answers matches and exec alone, and its expression (escaped text
+  // around ".*") always compiles, so it is never built.
+  if (component.shape_ != Shape::expression) return component;
+  GeneratedRegexp generated = generate_regexp(*parts, options);
+  Result<Regexp> regexp = Regexp::compile(generated.source, options.ignore_case);
+  if (!regexp) return std::move(regexp).take_error();
+  component.regexp_ = std::move(regexp.value());
+  component.group_names_ = std::move(generated.names);
   return component;
 }
 
 void Component::recognise_shape(const PartList& parts) {
-  bool wildcard = false;
+  const Part* wildcard = nullptr;
   std::string head;
   std::string tail;
   for (const Part& part : parts) {
@@ -33,7 +35,7 @@ void Component::recognise_shape(const PartList& parts) {
     if (part.type == PartType::fixed_text) {
       (wildcard ? tail : head) += part.value;
     } else if (part.type == PartType::full_wildcard && !wildcard) {
-      wildcard = true;
+      wildcard = &part;
       head += part.prefix;
       tail = part.suffix;
     } else {
@@ -43,6 +45,7 @@ void Component::recognise_shape(const PartList& parts) {
   shape_ = wildcard ? Shape::affix : Shape::exact;
   head_ = std::move(head);
   tail_ = std::move(tail);
+  if (wildcard) wildcard_name_ = wildcard->name;
 }
 
 bool Component::matches(std::string_view input) const {
@@ -72,7 +75,7 @@ bool Component::exec(std::string_view input, GroupList& groups) const {
     case Shape::affix:
       if (!matches(input)) return false;
       groups.emplace_back(
-          group_names_[0],
+          wildcard_name_,
           std::string(input.substr(head_.size(), input.size() - head_.size() - tail_.size())));
       return true;
     case Shape::expression:

@@ -27,7 +27,6 @@ class Component {
 
   const std::string& pattern_string() const { return pattern_string_; }
   bool has_regexp_groups() const { return has_regexp_groups_; }
-  const std::vector<std::string>& group_names() const { return group_names_; }
 
   [[nodiscard]] bool matches(std::string_view input) const;
   // URL Pattern Standard, "protocol-component-matches-a-special-scheme"
@@ -43,12 +42,14 @@ class Component {
   void recognise_shape(const PartList& parts);
 
   std::string pattern_string_;
-  Regexp regexp_;
-  std::vector<std::string> group_names_;
   bool has_regexp_groups_ = false;
   Shape shape_ = Shape::expression;
   std::string head_;  // exact: the whole text
   std::string tail_;
+  std::string wildcard_name_;  // affix: the name of the wildcard's group
+  // expression only
+  Regexp regexp_;
+  std::vector<std::string> group_names_;
 };
 
 }  // namespace framework::url::pattern
