@@ -25,6 +25,8 @@ char32_t next_code_point(std::string_view text, std::size_t& i) {
 Result<Glob> Glob::compile(std::string_view pattern) {
   Glob glob;
   glob.pattern_.assign(pattern);
+  // A token takes at least one character: one allocation for the list.
+  glob.tokens_.reserve(pattern.size());
   std::size_t i = 0;
   while (i < pattern.size()) {
     const char c = pattern[i];
