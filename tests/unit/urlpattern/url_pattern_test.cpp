@@ -81,6 +81,8 @@ TEST(UrlPattern, ExecNamesTheGroupsOfShortCutAndExpressionComponentsAlike) {
       {"/files/*.txt", false, "https://e.com/files/a.txt", {{"0", "a"}}},
       {"/files/*.txt", true, "https://e.com/files/a.TXT", {{"0", "a"}}},
       {"/files", false, "https://e.com/files", {}},
+      {"/files/\\:name", false, "https://e.com/files/:name", {}},  // pattern string escapes
+      {"/files/\\:name", true, "https://e.com/Files/:name", {}},
   };
   for (const Case& c : cases) {
     PatternInit init;
