@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The cold start before the engine, from a traced launch: for the shell and the bare web-view
 window, the time from static initialisation (glibc's early set-up, the first thing after the
-loader has bound every library) to the connection to the X server, and for the shell the life
-of its context thread. Each launch runs under strace with a seccomp filter, so only the few
+loader has bound every library) to the connection to the X server, and from there to the
+engine's first process (the exec of a WebKit helper); for the shell also the life of its
+context thread and how often that thread grew its heap. Each launch runs under strace with a seccomp filter, so only the few
 system calls that mark these points stop the process. Launches alternate in an order shuffled
 per round; prints each launch and the median and min-max of each figure.
 
@@ -25,14 +26,16 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 from harness.session import Session  # noqa: E402
 
-SYSCALLS = "prlimit64,connect,prctl,exit"
+SYSCALLS = "prlimit64,connect,prctl,exit,execve,mprotect"
 LINE = re.compile(r"^(\d+)\s+(\d+\.\d+) (\w+)\((.*)")
 
 
 def marks(trace_path):
-    """Milliseconds from static initialisation to the X connection, and the context thread's
-    life (None for a program without one)."""
-    main_pid = start = x_connect = thread = thread_start = thread_end = None
+    """Milliseconds from static initialisation to the X connection and from there to the
+    engine's first process; the context thread's life and its heap growths (None without
+    one)."""
+    main_pid = start = x_connect = engine = thread = thread_start = thread_end = None
+    growths = 0
     with open(trace_path) as trace:
         for line in trace:
             m = LINE.match(line)
@@ -45,13 +48,17 @@ def marks(trace_path):
                 start = t
             elif pid == main_pid and call == "connect" and "X11-unix" in args and x_connect is None:
                 x_connect = t
+            elif call == "execve" and pid != main_pid and "webkit" in args and engine is None:
+                engine = t
             elif call == "prctl" and '"build-context"' in args:
                 thread, thread_start = pid, t
+            elif call == "mprotect" and pid == thread and thread_end is None:
+                growths += 1
             elif call == "exit" and pid == thread and thread_end is None:
                 thread_end = t
-    to_x = (x_connect - start) * 1000
     context = (thread_end - thread_start) * 1000 if thread_end else None
-    return to_x, context
+    return ((x_connect - start) * 1000, (engine - x_connect) * 1000, context,
+            growths if thread_end else None)
 
 
 def spread(values):
@@ -67,8 +74,9 @@ def main():
     parser.add_argument("--pause", type=float, default=1.0)
     options = parser.parse_args()
     programs = {"bare web view": options.bare, "shell": options.shell}
-    to_x = {name: [] for name in programs}
-    context = []
+    figures = {name: {"static init to X connection": [], "X connection to engine": []}
+               for name in programs}
+    figures["shell"].update({"context thread": [], "context thread heap growths": []})
     with contextlib.ExitStack() as stack:
         work = stack.enter_context(tempfile.TemporaryDirectory(prefix="brm-trace-"))
         page = os.path.join(work, "page")
@@ -95,18 +103,27 @@ def main():
                                        through=through, sandbox=s.new_sandbox())
                 s.report(event="load", page="index", since=mark, timeout=60)
                 program.stop()
-                x_ms, context_ms = marks(trace)
-                to_x[name].append(x_ms)
+                x_ms, engine_ms, context_ms, growths = marks(trace)
+                got = figures[name]
+                got["static init to X connection"].append(x_ms)
+                got["X connection to engine"].append(engine_ms)
+                line = (f"round {round_number} {name:14s}: static init to X connection "
+                        f"{x_ms:.1f} ms, X connection to engine {engine_ms:.1f} ms")
                 if context_ms is not None:
-                    context.append(context_ms)
-                extra = f", context thread {context_ms:.1f} ms" if context_ms is not None else ""
-                print(f"round {round_number} {name:14s}: static init to X connection "
-                      f"{x_ms:.1f} ms{extra}", flush=True)
+                    got["context thread"].append(context_ms)
+                    got["context thread heap growths"].append(growths)
+                    line += f", context thread {context_ms:.1f} ms ({growths} heap growths)"
+                print(line, flush=True)
     print()
-    for name, values in to_x.items():
-        print(f"{name:14s} static init to X connection: {spread(values)}")
-    if context:
-        print(f"{'shell':14s} context thread: {spread(context)}")
+    for name, named in figures.items():
+        for figure, values in named.items():
+            if not values:
+                continue
+            if figure.endswith("growths"):
+                print(f"{name:14s} {figure}: median {statistics.median(values):g} "
+                      f"(min {min(values)}, max {max(values)})")
+            else:
+                print(f"{name:14s} {figure}: {spread(values)}")
 
 
 if __name__ == "__main__":
