@@ -1,6 +1,7 @@
 // The shell's own steps before the engine starts, each on its own, warm; the context build
 // also once per process, cold (run with --benchmark_filter=Cold in a fresh process).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <optional>
 #include <string>
@@ -16,17 +17,22 @@
 
 namespace {
 
-// Allocations of one iteration, the figure that moves with the layout of the parsed forms.
+// Allocations of one iteration and the heap bytes its result holds: the figures that move with
+// the layout of the parsed forms.
 template <class Step>
 void run(benchmark::State& state, Step step) {
   std::size_t allocations = 0;
+  std::size_t held = 0;
   for (auto _ : state) {
     const std::size_t before = framework::testing::thread_allocations();
+    const std::size_t heap_before = mallinfo2().uordblks;
     auto result = step();
     allocations = framework::testing::thread_allocations() - before;
+    held = mallinfo2().uordblks - heap_before;
     benchmark::DoNotOptimize(result);
   }
   state.counters["allocs"] = static_cast<double>(allocations);
+  state.counters["held_bytes"] = static_cast<double>(held);
 }
 
 void AddressCheck(benchmark::State& state) {
@@ -48,18 +54,18 @@ void PermissionManifests(benchmark::State& state) {
 BENCHMARK(PermissionManifests);
 
 void AccessAuthority(benchmark::State& state) {
-  run(state, [] { return brm::build_access_authority(brm::desktop_capabilities()).ok(); });
+  run(state, [] { return brm::build_access_authority(brm::desktop_capabilities()); });
 }
 BENCHMARK(AccessAuthority);
 
 void ContextBuild(benchmark::State& state) {
-  run(state, [] { return brm::build_context_on_thread(brm::local_page_assets()).has_value(); });
+  run(state, [] { return brm::build_context_on_thread(brm::local_page_assets()); });
 }
 BENCHMARK(ContextBuild);
 
 // The first build in the process: code and data not yet paged in, libraries not yet bound.
 void ContextBuildCold(benchmark::State& state) {
-  run(state, [] { return brm::build_context_on_thread(brm::local_page_assets()).has_value(); });
+  run(state, [] { return brm::build_context_on_thread(brm::local_page_assets()); });
 }
 BENCHMARK(ContextBuildCold)->Iterations(1)->Unit(benchmark::kMillisecond);
 
