@@ -17,22 +17,20 @@
 
 namespace {
 
-// Allocations of one iteration and the heap bytes its result holds: the figures that move with
-// the layout of the parsed forms.
+// Also counts, in one more run outside the timing, the step's allocations and the heap bytes
+// its result holds: the figures that move with the layout of the parsed forms.
 template <class Step>
 void run(benchmark::State& state, Step step) {
-  std::size_t allocations = 0;
-  std::size_t held = 0;
   for (auto _ : state) {
-    const std::size_t before = framework::testing::thread_allocations();
-    const std::size_t heap_before = mallinfo2().uordblks;
     auto result = step();
-    allocations = framework::testing::thread_allocations() - before;
-    held = mallinfo2().uordblks - heap_before;
     benchmark::DoNotOptimize(result);
   }
-  state.counters["allocs"] = static_cast<double>(allocations);
-  state.counters["held_bytes"] = static_cast<double>(held);
+  const std::size_t before = framework::testing::thread_allocations();
+  const std::size_t heap_before = mallinfo2().uordblks;
+  auto result = step();
+  state.counters["allocs"] = static_cast<double>(framework::testing::thread_allocations() - before);
+  state.counters["held_bytes"] = static_cast<double>(mallinfo2().uordblks - heap_before);
+  benchmark::DoNotOptimize(result);
 }
 
 void AddressCheck(benchmark::State& state) {

@@ -3,11 +3,13 @@
 window, the time from static initialisation (glibc's early set-up, the first thing after the
 loader has bound every library) to the connection to the X server, and from there to the
 engine's first process (the exec of a WebKit helper); for the shell also the life of its
-context thread and how often that thread grew its heap. Each launch runs under strace with a seccomp filter, so only the few
+context thread, and with --heap-growths how often that thread grew its heap (tracing those
+calls slows the thread, so its time is then not the cold figure). Each launch runs under strace with a seccomp filter, so only the few
 system calls that mark these points stop the process. Launches alternate in an order shuffled
 per round; prints each launch and the median and min-max of each figure.
 
 usage: trace_start.py --shell <brindlemarsh-desktop> --bare <bare-webview-window> [--rounds 7]
+                      [--pause 1] [--heap-growths]
 """
 
 import argparse
@@ -26,7 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 from harness.session import Session  # noqa: E402
 
-SYSCALLS = "prlimit64,connect,prctl,exit,execve,mprotect"
+SYSCALLS = "prlimit64,connect,prctl,exit,execve"
 LINE = re.compile(r"^(\d+)\s+(\d+\.\d+) (\w+)\((.*)")
 
 
@@ -72,11 +74,15 @@ def main():
     parser.add_argument("--bare", required=True)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--pause", type=float, default=1.0)
+    parser.add_argument("--heap-growths", action="store_true")
     options = parser.parse_args()
+    syscalls = SYSCALLS + (",mprotect" if options.heap_growths else "")
     programs = {"bare web view": options.bare, "shell": options.shell}
     figures = {name: {"static init to X connection": [], "X connection to engine": []}
                for name in programs}
-    figures["shell"].update({"context thread": [], "context thread heap growths": []})
+    figures["shell"]["context thread"] = []
+    if options.heap_growths:
+        figures["shell"]["context thread heap growths"] = []
     with contextlib.ExitStack() as stack:
         work = stack.enter_context(tempfile.TemporaryDirectory(prefix="brm-trace-"))
         page = os.path.join(work, "page")
@@ -93,7 +99,7 @@ def main():
                 time.sleep(options.pause)
                 s = sessions[name]
                 trace = os.path.join(work, f"{name.replace(' ', '-')}-{round_number}.trace")
-                through = (f'exec strace -f --seccomp-bpf -ttt -e trace={SYSCALLS} -o {trace} '
+                through = (f'exec strace -f --seccomp-bpf -ttt -e trace={syscalls} -o {trace} '
                            '"$0" "$@"')
                 mark = s.reports.mark()
                 if name == "shell":
@@ -111,8 +117,10 @@ def main():
                         f"{x_ms:.1f} ms, X connection to engine {engine_ms:.1f} ms")
                 if context_ms is not None:
                     got["context thread"].append(context_ms)
-                    got["context thread heap growths"].append(growths)
-                    line += f", context thread {context_ms:.1f} ms ({growths} heap growths)"
+                    line += f", context thread {context_ms:.1f} ms"
+                    if options.heap_growths:
+                        got["context thread heap growths"].append(growths)
+                        line += f" ({growths} heap growths)"
                 print(line, flush=True)
     print()
     for name, named in figures.items():

@@ -52,8 +52,8 @@ Result<Regexp> Regexp::compile(std::string_view ecmascript_source, bool ignore_c
     return make_error("invalid regular expression: " +
                       std::string(reinterpret_cast<const char*>(message)));
   }
-  // No JIT: compiling machine code costs far more than the few matches an address check or a
-  // page's call ever runs, and the interpreter gives the same results.
+  // No JIT: its compile step was the dearest part of building a pattern, the texts matched
+  // are short components, and the interpreter gives the same results.
   Regexp regexp;
   regexp.code_ = std::shared_ptr<pcre2_real_code_8>(code, pcre2_code_free);
   const auto number = [&](const std::string& name) {
