@@ -107,6 +107,8 @@ class Resolver {
     }
     for (const std::string& command : permission.allowed_commands) {
       auto& entries = table_.allowed[command_key(manifest.key, command)];
+      entries.reserve(entries.size() + (capability_->local ? 1 : 0) +
+                      capability_->remote_urls.size());
       if (capability_->local) {
         auto entry = make_entry(std::nullopt);
         if (!entry) return std::move(entry).take_error();

@@ -2,6 +2,7 @@
 // window matching over the key's entries.
 #include <benchmark/benchmark.h>
 
+#include "context/build_settings.h"
 #include "context/resolved_access_table.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
@@ -31,7 +32,7 @@ void run(benchmark::State& state, const char* key, const char* address, bool exp
 
 // Admitted by the first remote entry.
 void HostedPageAdmitted(benchmark::State& state) {
-  run(state, "desktop_sync_tray_call_state", "https://brindlemarsh.app/calls/42?tab=1", true);
+  run(state, "desktop_sync_tray_call_state", "https://" BRM_HOSTED_DOMAIN "/calls/42?tab=1", true);
 }
 BENCHMARK(HostedPageAdmitted);
 

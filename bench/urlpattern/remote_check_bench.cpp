@@ -1,11 +1,13 @@
-// One access check's address test: a parsed page address against the six remote patterns.
+// One access check's address test: a parsed page address against the context's remote
+// patterns, with addresses made from this build's domain settings.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <vector>
 
+#include "context/build_settings.h"
+#include "context/remote_url_patterns.h"
 #include "framework/acl/remote_url_pattern.h"
 #include "framework/url/url.h"
 
@@ -17,10 +19,7 @@ using framework::url::pattern::UrlPattern;
 const std::vector<UrlPattern>& remote_patterns() {
   static const std::vector<UrlPattern> patterns = [] {
     std::vector<UrlPattern> out;
-    for (const char* text : {"https://brindlemarsh.app/*", "https://*.brindlemarsh.app/*",
-                             "https://brindlemarsh-*.previews.brindlemarsh.dev/*",
-                             "https://brindlemarsh-web-*.previews.brindlemarsh.dev/*",
-                             "http://localhost:*", "http://127.0.0.1:*"}) {
+    for (std::string_view text : brm::kRemoteUrlPatterns) {
       auto pattern = framework::acl::compile_remote_pattern(text);
       if (!pattern) std::abort();
       out.push_back(std::move(pattern.value()));
@@ -43,15 +42,18 @@ void check_address(benchmark::State& state, const char* address, bool expected) 
   }
 }
 
-BENCHMARK_CAPTURE(check_address, hit_hosted, "https://brindlemarsh.app/calls/42?tab=chat#m", true);
-BENCHMARK_CAPTURE(check_address, hit_subdomain, "https://eu.app.brindlemarsh.app/calls/42", true);
+BENCHMARK_CAPTURE(check_address, hit_hosted, "https://" BRM_HOSTED_DOMAIN "/calls/42?tab=chat#m",
+                  true);
+BENCHMARK_CAPTURE(check_address, hit_subdomain, "https://eu.app." BRM_HOSTED_DOMAIN "/calls/42",
+                  true);
 BENCHMARK_CAPTURE(check_address, hit_preview_web,
-                  "https://brindlemarsh-web-pr-7.previews.brindlemarsh.dev/", true);
+                  "https://" BRM_PREVIEW_PREFIX_REPOSITORY "-pr-7." BRM_PREVIEW_DOMAIN "/", true);
 BENCHMARK_CAPTURE(check_address, hit_loopback_last, "http://127.0.0.1:5173/a/b?q=1#f", true);
 BENCHMARK_CAPTURE(check_address, miss_other_site, "https://example.com/calls/42", false);
-BENCHMARK_CAPTURE(check_address, miss_hosted_over_http, "http://brindlemarsh.app/calls", false);
+BENCHMARK_CAPTURE(check_address, miss_hosted_over_http, "http://" BRM_HOSTED_DOMAIN "/calls",
+                  false);
 BENCHMARK_CAPTURE(check_address, miss_lookalike_host,
-                  "https://brindlemarsh.app.evil.example/calls/42", false);
+                  "https://" BRM_HOSTED_DOMAIN ".evil.example/calls/42", false);
 
 }  // namespace
 

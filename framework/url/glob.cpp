@@ -1,5 +1,7 @@
 #include "framework/url/glob.h"
 
+#include <algorithm>
+
 #include "framework/url/percent_encode.h"
 
 namespace framework::url {
@@ -25,6 +27,13 @@ char32_t next_code_point(std::string_view text, std::size_t& i) {
 Result<Glob> Glob::compile(std::string_view pattern) {
   Glob glob;
   glob.pattern_.assign(pattern);
+  // Most labels are plain ASCII names: those match by comparison and need no tokens.
+  glob.literal_ = std::all_of(pattern.begin(), pattern.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && c != '*' && c != '?' && c != '[' && c != '\\';
+  });
+  if (glob.literal_) return glob;
+  // A token takes at least one character: one allocation for the list.
+  glob.tokens_.reserve(pattern.size());
   std::size_t i = 0;
   while (i < pattern.size()) {
     const char c = pattern[i];
@@ -101,6 +110,7 @@ bool Glob::token_matches(const Token& token, char32_t c) const {
 }
 
 bool Glob::matches(std::string_view label) const {
+  if (literal_) return label == pattern_;
   // Greedy match that backtracks only to the latest star: linear space, no allocation.
   std::size_t t = 0;
   std::size_t i = 0;

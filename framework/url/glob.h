@@ -37,6 +37,7 @@ class Glob {
   bool token_matches(const Token& token, char32_t c) const;
 
   std::string pattern_;
+  bool literal_ = false;
   std::vector<Token> tokens_;
   std::vector<Range> ranges_;
 };

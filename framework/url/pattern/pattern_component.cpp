@@ -9,53 +9,75 @@ Result<Component> Component::compile(std::string_view input, EncodingCallback en
                                      const ComponentOptions& options) {
   Result<PartList> parts = parse_pattern_string(input, options, encode);
   if (!parts) return std::move(parts).take_error();
-  GeneratedRegexp generated = generate_regexp(*parts, options);
-  Result<Regexp> regexp = Regexp::compile(generated.source, options.ignore_case);
-  if (!regexp) return std::move(regexp).take_error();
-
   Component component;
-  component.pattern_string_ = generate_pattern_string(*parts, options);
-  component.regexp_ = std::move(regexp.value());
-  component.group_names_ = std::move(generated.names);
+  component.text_ = generate_pattern_string(*parts, options);
+  component.pattern_end_ = static_cast<std::uint32_t>(component.text_.size());
   for (const Part& part : *parts) {
     if (part.type == PartType::regexp) component.has_regexp_groups_ = true;
   }
   if (!options.ignore_case) component.recognise_shape(*parts);
+  // A short-cut shape answers matches and exec alone, and its expression (escaped text
+  // around ".*") always compiles, so it is never built.
+  if (component.shape_ != Shape::expression) return component;
+  GeneratedRegexp generated = generate_regexp(*parts, options);
+  Result<Regexp> regexp = Regexp::compile(generated.source, options.ignore_case);
+  if (!regexp) return std::move(regexp).take_error();
+  component.expression_ = std::make_shared<const Expression>(
+      Expression{std::move(regexp.value()), std::move(generated.names)});
   return component;
 }
 
 void Component::recognise_shape(const PartList& parts) {
-  bool wildcard = false;
-  std::string head;
-  std::string tail;
+  const Part* wildcard = nullptr;
+  std::size_t length = 0;
   for (const Part& part : parts) {
     if (part.modifier != PartModifier::none) return;
     if (part.type == PartType::fixed_text) {
-      (wildcard ? tail : head) += part.value;
+      length += part.value.size();
     } else if (part.type == PartType::full_wildcard && !wildcard) {
-      wildcard = true;
-      head += part.prefix;
-      tail = part.suffix;
+      wildcard = &part;
+      length += part.prefix.size() + part.suffix.size() + part.name.size();
     } else {
       return;
     }
   }
   shape_ = wildcard ? Shape::affix : Shape::exact;
-  head_ = std::move(head);
-  tail_ = std::move(tail);
+  // The parser joins neighbouring text, and text without escapes is the pattern string itself.
+  if (!wildcard && (parts.empty() || (parts.size() == 1 && parts[0].value == pattern_string()))) {
+    head_ = {0, pattern_end_};
+    return;
+  }
+  text_.reserve(text_.size() + length);
+  const auto end = [this] { return static_cast<std::uint32_t>(text_.size()); };
+  head_.begin = end();
+  std::size_t i = 0;
+  for (; i < parts.size() && &parts[i] != wildcard; ++i) text_ += parts[i].value;
+  if (wildcard) text_ += wildcard->prefix;
+  head_.end = end();
+  if (!wildcard) return;
+  tail_.begin = end();
+  text_ += wildcard->suffix;
+  for (++i; i < parts.size(); ++i) text_ += parts[i].value;
+  tail_.end = end();
+  wildcard_.begin = end();
+  text_ += wildcard->name;
+  wildcard_.end = end();
 }
 
 bool Component::matches(std::string_view input) const {
   switch (shape_) {
     case Shape::exact:
-      return input == head_;
-    case Shape::affix:
-      return input.size() >= head_.size() + tail_.size() && input.starts_with(head_) &&
-             input.ends_with(tail_);
+      return input == piece(head_);
+    case Shape::affix: {
+      const std::string_view head = piece(head_);
+      const std::string_view tail = piece(tail_);
+      return input.size() >= head.size() + tail.size() && input.starts_with(head) &&
+             input.ends_with(tail);
+    }
     case Shape::expression:
       break;
   }
-  return regexp_.matches(input);
+  return expression_->regexp.matches(input);
 }
 
 bool Component::matches_special_scheme() const {
@@ -68,24 +90,27 @@ bool Component::matches_special_scheme() const {
 bool Component::exec(std::string_view input, GroupList& groups) const {
   switch (shape_) {
     case Shape::exact:
-      return input == head_;
-    case Shape::affix:
+      return input == piece(head_);
+    case Shape::affix: {
       if (!matches(input)) return false;
-      groups.emplace_back(
-          group_names_[0],
-          std::string(input.substr(head_.size(), input.size() - head_.size() - tail_.size())));
+      const std::size_t head = head_.end - head_.begin;
+      const std::size_t tail = tail_.end - tail_.begin;
+      groups.emplace_back(std::string(piece(wildcard_)),
+                          std::string(input.substr(head, input.size() - head - tail)));
       return true;
+    }
     case Shape::expression:
       break;
   }
   std::vector<std::optional<std::string_view>> values;
-  if (!regexp_.exec(input, values)) return false;
+  if (!expression_->regexp.exec(input, values)) return false;
+  const std::vector<std::string>& names = expression_->group_names;
   // A named group inside a custom expression adds captures beyond the name list; skip those.
-  for (std::size_t i = 0; i < values.size() && i < group_names_.size(); ++i) {
+  for (std::size_t i = 0; i < values.size() && i < names.size(); ++i) {
     if (values[i]) {
-      groups.emplace_back(group_names_[i], std::string(*values[i]));
+      groups.emplace_back(names[i], std::string(*values[i]));
     } else {
-      groups.emplace_back(group_names_[i], std::nullopt);
+      groups.emplace_back(names[i], std::nullopt);
     }
   }
   return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,8 @@ class Component {
   [[nodiscard]] static Result<Component> compile(std::string_view input, EncodingCallback encode,
                                                  const ComponentOptions& options);
 
-  const std::string& pattern_string() const { return pattern_string_; }
+  std::string_view pattern_string() const { return piece(0, pattern_end_); }
   bool has_regexp_groups() const { return has_regexp_groups_; }
-  const std::vector<std::string>& group_names() const { return group_names_; }
 
   [[nodiscard]] bool matches(std::string_view input) const;
   // URL Pattern Standard, "protocol-component-matches-a-special-scheme"
@@ -40,15 +40,30 @@ class Component {
   // those match without the regular expression. Component input is ASCII without line
   // terminators (the URL parser percent-encodes or strips the rest), so "*" takes any of it.
   enum class Shape : std::uint8_t { exact, affix, expression };
-  void recognise_shape(const PartList& parts);
+  struct Expression {
+    Regexp regexp;
+    std::vector<std::string> group_names;
+  };
+  struct Span {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
 
-  std::string pattern_string_;
-  Regexp regexp_;
-  std::vector<std::string> group_names_;
-  bool has_regexp_groups_ = false;
+  void recognise_shape(const PartList& parts);
+  std::string_view piece(std::uint32_t begin, std::uint32_t end) const {
+    return std::string_view(text_).substr(begin, end - begin);
+  }
+  std::string_view piece(Span span) const { return piece(span.begin, span.end); }
+
+  // One buffer: the pattern string, then what a short-cut shape needs that it does not hold.
+  std::string text_;
+  std::uint32_t pattern_end_ = 0;
+  Span head_;      // exact: the whole text; affix: the text before the wildcard
+  Span tail_;      // affix: the text after it
+  Span wildcard_;  // affix: the name of its group
   Shape shape_ = Shape::expression;
-  std::string head_;  // exact: the whole text
-  std::string tail_;
+  bool has_regexp_groups_ = false;
+  std::shared_ptr<const Expression> expression_;  // immutable; shared by copies
 };
 
 }  // namespace framework::url::pattern

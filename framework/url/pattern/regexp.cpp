@@ -3,7 +3,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include <algorithm>
 #include <string>
 
 #include "framework/url/pattern/ecmascript_regexp.h"
@@ -53,9 +52,9 @@ Result<Regexp> Regexp::compile(std::string_view ecmascript_source, bool ignore_c
     return make_error("invalid regular expression: " +
                       std::string(reinterpret_cast<const char*>(message)));
   }
-  // Without JIT (no support on this machine) the interpreter gives the same results.
+  // No JIT: its compile step was the dearest part of building a pattern, the texts matched
+  // are short components, and the interpreter gives the same results.
   Regexp regexp;
-  regexp.jit_ = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   regexp.code_ = std::shared_ptr<pcre2_real_code_8>(code, pcre2_code_free);
   const auto number = [&](const std::string& name) {
     return static_cast<std::uint32_t>(
@@ -73,14 +72,6 @@ Result<Regexp> Regexp::compile(std::string_view ecmascript_source, bool ignore_c
 bool Regexp::matches(std::string_view subject) const {
   // One pair of offsets is enough to learn whether it matched.
   thread_local const MatchDataPtr data(pcre2_match_data_create(1, nullptr));
-  // The JIT entry point skips the UTF-8 check, so it only takes text that needs none.
-  const bool ascii = std::all_of(subject.begin(), subject.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (jit_ && ascii) {
-    return pcre2_jit_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                           subject.size(), 0, 0, data.get(),
-                           const_cast<pcre2_match_context*>(match_context())) >= 0;
-  }
   return run(code_.get(), subject, data.get()) >= 0;
 }
 

@@ -1,4 +1,4 @@
-// A compiled component expression: ECMAScript syntax, run by PCRE2 (UTF mode, JIT).
+// A compiled component expression: ECMAScript syntax, run by PCRE2's interpreter (UTF mode).
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,6 @@ class Regexp {
   std::shared_ptr<pcre2_real_code_8> code_;  // immutable once compiled; shared by copies
   std::vector<std::uint32_t> captures_;      // PCRE2 group number of each ECMAScript capture
   std::vector<EmptyCheck> empty_checks_;
-  bool jit_ = false;
 };
 
 }  // namespace framework::url::pattern

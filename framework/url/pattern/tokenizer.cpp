@@ -12,6 +12,8 @@ class Tokenizer {
   Tokenizer(std::string_view input, TokenizePolicy policy) : input_(input), policy_(policy) {}
 
   Result<std::vector<Token>> run() {
+    // Every token but the end takes at least one byte: one allocation for the whole list.
+    tokens_.reserve(input_.size() + 1);
     while (index_ < input_.size()) {
       seek_and_next(index_);
       if (code_point_ == U'*') {

@@ -51,14 +51,14 @@ class UrlPattern {
   [[nodiscard]] static Result<UrlPattern> create_from_init(const PatternInit& init,
                                                            PatternOptions options);
 
-  const std::string& protocol() const { return protocol_.pattern_string(); }
-  const std::string& username() const { return username_.pattern_string(); }
-  const std::string& password() const { return password_.pattern_string(); }
-  const std::string& hostname() const { return hostname_.pattern_string(); }
-  const std::string& port() const { return port_.pattern_string(); }
-  const std::string& pathname() const { return pathname_.pattern_string(); }
-  const std::string& search() const { return search_.pattern_string(); }
-  const std::string& hash() const { return hash_.pattern_string(); }
+  std::string_view protocol() const { return protocol_.pattern_string(); }
+  std::string_view username() const { return username_.pattern_string(); }
+  std::string_view password() const { return password_.pattern_string(); }
+  std::string_view hostname() const { return hostname_.pattern_string(); }
+  std::string_view port() const { return port_.pattern_string(); }
+  std::string_view pathname() const { return pathname_.pattern_string(); }
+  std::string_view search() const { return search_.pattern_string(); }
+  std::string_view hash() const { return hash_.pattern_string(); }
   bool has_regexp_groups() const;
 
   // The hot path: allocates nothing (see Regexp::matches), safe from any thread.

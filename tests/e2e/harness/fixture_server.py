@@ -70,8 +70,9 @@ class _Server(http.server.ThreadingHTTPServer):
 
 
 class FixtureServer:
-    def __init__(self, name, reports, port=0, host="127.0.0.1"):
+    def __init__(self, name, reports, port=0, host="127.0.0.1", root=FIXTURE_DIR):
         self.name = name
+        root = os.path.abspath(root)
         self.reports = reports
         self.requests = []
         self._commands = collections.defaultdict(collections.deque)
@@ -131,8 +132,8 @@ class FixtureServer:
                     return
                 if path == "/":
                     path = "/index.html"
-                file = os.path.normpath(os.path.join(FIXTURE_DIR, path.lstrip("/")))
-                if not file.startswith(FIXTURE_DIR + os.sep) or not os.path.isfile(file):
+                file = os.path.normpath(os.path.join(root, path.lstrip("/")))
+                if not file.startswith(root + os.sep) or not os.path.isfile(file):
                     self._send(404, b"not found")
                     return
                 with open(file, "rb") as f:

@@ -23,13 +23,14 @@ def artifacts_dir():
 
 class Session:
     def __init__(self, executable, name, display=True, fixture=True, app_port=0,
-                 app_host="127.0.0.1"):
+                 app_host="127.0.0.1", app_root=None):
         self.executable = executable
         self.name = name
         self._want_display = display
         self._want_fixture = fixture
         self._app_port = app_port
         self._app_host = app_host
+        self._app_root = app_root
         self._stack = contextlib.ExitStack()
         self._launches = []
         self.xvfb = self.x = None
@@ -44,7 +45,9 @@ class Session:
                 self.x = X11(self.xvfb.name)
             if self._want_fixture:
                 self.reports = Reports()
-                self.app = FixtureServer("app", self.reports, self._app_port, self._app_host)
+                root = {"root": self._app_root} if self._app_root else {}
+                self.app = FixtureServer("app", self.reports, self._app_port, self._app_host,
+                                         **root)
                 self._stack.callback(self.app.stop)
                 self.other = FixtureServer("other", self.reports)
                 self._stack.callback(self.other.stop)

@@ -63,12 +63,12 @@ TEST(RemotePattern, LeavesTheOtherComponentsAsTheStandardParsesThem) {
   Result<UrlPattern> plain = UrlPattern::create("https://brindlemarsh.app/", std::nullopt);
   ASSERT_TRUE(widened && plain);
   EXPECT_EQ(plain->pathname(), "/");  // what the widening exists for
-  for (const auto& [got, want] :
-       std::vector<std::pair<std::string, std::string>>{{widened->protocol(), plain->protocol()},
-                                                        {widened->username(), plain->username()},
-                                                        {widened->password(), plain->password()},
-                                                        {widened->hostname(), plain->hostname()},
-                                                        {widened->port(), plain->port()}}) {
+  for (const auto& [got, want] : std::vector<std::pair<std::string_view, std::string_view>>{
+           {widened->protocol(), plain->protocol()},
+           {widened->username(), plain->username()},
+           {widened->password(), plain->password()},
+           {widened->hostname(), plain->hostname()},
+           {widened->port(), plain->port()}}) {
     EXPECT_EQ(got, want);
   }
   EXPECT_EQ(widened->port(), "");  // no port given: the default port only

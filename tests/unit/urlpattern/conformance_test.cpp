@@ -105,7 +105,7 @@ Result<UrlPattern> construct(const json& args) {
   return UrlPattern::create(to_string_argument(input), base, options);
 }
 
-const std::string& component_of(const UrlPattern& p, const std::string& name) {
+std::string_view component_of(const UrlPattern& p, const std::string& name) {
   if (name == "protocol") return p.protocol();
   if (name == "username") return p.username();
   if (name == "password") return p.password();
@@ -197,7 +197,8 @@ std::string check_case(const json& entry) {
     const std::string expected = expected_obj.contains(name) ? expected_obj[name].get<std::string>()
                                                              : default_component(entry, name);
     if (component_of(*pattern, name) != expected) {
-      return name + " is \"" + component_of(*pattern, name) + "\", expected \"" + expected + "\"";
+      return name + " is \"" + std::string(component_of(*pattern, name)) + "\", expected \"" +
+             expected + "\"";
     }
   }
   if (!entry.contains("expected_match")) return "";

@@ -77,6 +77,35 @@ TEST(UrlPattern, ExecOfAParsedAddressNamesItsGroups) {
   EXPECT_FALSE(pattern->exec(std::string_view("https://acme.example.com/calls/x")));
 }
 
+// Fixed text and one wildcard match without the regular expression; case-insensitive
+// patterns go through it. Both report the same groups.
+TEST(UrlPattern, ExecNamesTheGroupsOfShortCutAndExpressionComponentsAlike) {
+  struct Case {
+    const char* pathname;
+    bool ignore_case;
+    const char* address;
+    GroupList groups;
+  };
+  const Case cases[] = {
+      {"/files/:rest(.*)", false, "https://e.com/files/a/b", {{"rest", "a/b"}}},
+      {"/files/:rest(.*)", true, "https://e.com/FILES/a/b", {{"rest", "a/b"}}},
+      {"/files/*.txt", false, "https://e.com/files/a.txt", {{"0", "a"}}},
+      {"/files/*.txt", true, "https://e.com/files/a.TXT", {{"0", "a"}}},
+      {"/files", false, "https://e.com/files", {}},
+      {"/files/\\:name", false, "https://e.com/files/:name", {}},  // pattern string escapes
+      {"/files/\\:name", true, "https://e.com/Files/:name", {}},
+  };
+  for (const Case& c : cases) {
+    PatternInit init;
+    init.pathname = c.pathname;
+    Result<UrlPattern> pattern = UrlPattern::create(init, {c.ignore_case});
+    ASSERT_TRUE(pattern) << c.pathname;
+    const std::optional<MatchResult> match = pattern->exec(std::string_view(c.address));
+    ASSERT_TRUE(match) << c.pathname << " " << c.address;
+    EXPECT_EQ(match->pathname.groups, c.groups) << c.pathname << " " << c.address;
+  }
+}
+
 TEST(UrlPattern, InvalidUtf8DecodesAsTheUrlParserDecodesIt) {
   // "\xEF\x84" is one maximal invalid subpart: one U+FFFD, not two.
   PatternInit init;
