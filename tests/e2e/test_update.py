@@ -5,6 +5,7 @@ msiexec the installer launch reaches."""
 import io
 import json
 import os
+import re
 import shutil
 import tempfile
 import time
@@ -18,7 +19,13 @@ KEY = os.environ.get("BRM_UPDATE_TEST_KEY")
 MANIFEST = "/releases/latest/download/latest.json"
 PREFIX = r"^\[[^]]+\]\[[^]]+\]\[brindlemarsh_desktop_lib\]"
 WARN = PREFIX + r"\[WARN\] desktop update check failed: (?P<text>.*)$"
-AVAILABLE = PREFIX + r"\[INFO\] desktop update available: (?P<version>.*)$"
+
+
+def available(version):
+    return re.compile(PREFIX + r"\[INFO\] desktop update available: " + re.escape(version) + "$",
+                      re.M)
+
+
 MSI_MAGIC = bytes.fromhex("D0CF11E0A1B11AE1")
 # Long enough for a check that would write something to have written it.
 QUIET = 2.0
@@ -113,8 +120,7 @@ class UpdateTest(harness.E2ETest):
                         os.remove(self.record)
                     program = s.launch(args=["--from-test"], env=self.env())
                     self.assertEqual(program.wait_exit(timeout=40), 0, program.describe())
-                    self.assertRegex(program.stdout(), AVAILABLE.replace(
-                        "(?P<version>.*)", shown.replace("+", r"\+")) )
+                    self.assertRegex(program.stdout(), available(shown))
                     download = self.wait_for_request(f"/pkg/p{len(shown)}.msi")
                     self.assertEqual(download["accept"], "application/octet-stream")
                     self.assertEqual(download["user-agent"], "updater/1.0.0")
@@ -191,7 +197,7 @@ class UpdateTest(harness.E2ETest):
                         self.assertLess(out.index("update endpoint did not"),
                                         out.index("desktop update check failed"))
                     else:
-                        self.assertRegex(out, AVAILABLE.replace("(?P<version>.*)", "0.2.0"))
+                        self.assertRegex(out, available("0.2.0"))
                     time.sleep(0.5)
                     self.assertTrue(program.running(), program.describe())
                     # Nothing written, or what was written removed again; nothing beside TMPDIR.
