@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/json/reader.h"
+#include "framework/log/log.h"
 
 namespace {
 
@@ -92,6 +93,28 @@ TEST(ReleaseCheck, NoUsableKeyFailsEvenForAReleaseThatIsNotNewer) {
   EXPECT_EQ(got.error(),
             "None of the fallback platforms `[\"windows-x86_64\"]` were found in the response "
             "`platforms` object");
+}
+
+class Records final : public framework::log::Logger {
+ public:
+  Records() { framework::log::attach(*this, framework::log::Level::Debug); }
+  ~Records() { framework::log::detach(*this); }
+  void write(framework::log::Level, std::string_view target,
+             std::string_view message) noexcept override {
+    lines.push_back(std::string(target) + " " + std::string(message));
+  }
+  std::vector<std::string> lines;
+};
+
+TEST(ReleaseCheck, EachKeyTriedIsADebugRecordOfTheUpdater) {
+  Records records;
+  ASSERT_TRUE(
+      select(R"({"version":"0.2.0","platforms":{"windows-x86_64":["https://h/p","s"]}})").ok());
+  EXPECT_THAT(
+      records.lines,
+      ::testing::ElementsAre(
+          "framework::updater Searching for updater target 'windows-x86_64-msi' in release data",
+          "framework::updater Searching for updater target 'windows-x86_64' in release data"));
 }
 
 TEST(ReleaseCheck, EndpointPlaceholdersAreReplacedEncodedFormsFirst) {
