@@ -1,7 +1,5 @@
 #include "framework/updater/package_kind.h"
 
-#include <cstring>
-
 #ifndef BRM_PACKAGE_KIND
 #define BRM_PACKAGE_KIND "MSI"
 #endif

@@ -2,6 +2,7 @@
 // text marker compiled into the executable whose last three letters name the kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>

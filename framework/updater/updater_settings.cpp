@@ -8,7 +8,8 @@ namespace framework::updater {
 Status read_plugin_config(const json::Value* config, UpdaterSettings& settings) {
   static const json::Value kEmpty = json::Object{};
   if (!config || config->is_null()) config = &kEmpty;
-  if (!config->if_object()) return make_error(json::invalid_type(*config, "struct Config"));
+  if (!config->if_object())
+    return make_error(json::invalid_type(*config, "the updater's settings"));
 
   const json::Value* pubkey = config->find("pubkey");
   if (!pubkey) return make_error(json::missing_field("pubkey"));
