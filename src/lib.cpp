@@ -15,6 +15,7 @@
 #include "framework/base/standard_streams.h"
 #include "framework/opener/opener.h"
 #include "framework/plugins/log_plugin.h"
+#include "framework/updater/updater.h"
 #include "src/app_url.h"
 #include "src/context_thread.h"
 #include "src/diagnostics.h"
@@ -47,7 +48,7 @@ framework::AppBuilder configure_framework(const std::string& app_url,
       .plugin(std::make_unique<framework::NamedComponent>("single-instance"))
       .plugin(std::make_unique<framework::NamedComponent>("deep-link"))
       .plugin(std::make_unique<framework::NamedComponent>("notification"))
-      .plugin(std::make_unique<framework::NamedComponent>("updater"))
+      .plugin(std::make_unique<framework::updater::UpdaterPlugin>())
       .plugin(std::make_unique<framework::NamedComponent>("process"));
   builder.manage(AppStateLock(AppState{app_url}));
   builder.setup([capture = SetupCapture{std::move(parsed_app_url), app_url, diagnostics}](

@@ -5,6 +5,7 @@
 #include "context/identity.h"
 #include "framework/log/log.h"
 #include "src/navigation.h"
+#include "src/update_task.h"
 
 namespace brm {
 
@@ -39,6 +40,7 @@ framework::Status setup_app(framework::App& app, SetupCapture capture) {
   }
 
   framework::log::info(kLogTarget, start_line(capture.app_url, capture.diagnostics));
+  spawn_update_check(app.handle());
   return {};
 }
 

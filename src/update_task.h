@@ -1,11 +1,18 @@
 // The update task: checks for a newer release on a worker of the framework's async runtime.
 #pragma once
 
+#include "framework/base/result.h"
 #include "framework/core/app.h"
 
 namespace brm {
 
 // Starts the check and returns at once; nobody waits for it.
 void spawn_update_check(framework::AppHandle app);
+
+// The task's body: a failure becomes one Warn record.
+void run_update_check(framework::AppHandle app);
+
+// Check, then download, verify and install; on success the process has ended.
+framework::Status check_and_install_update(const framework::AppHandle& app);
 
 }  // namespace brm

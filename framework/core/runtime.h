@@ -83,6 +83,10 @@ class Runtime {
   // Opens a URI (http:, mailto:, file: for paths, ...) with the desktop's default handler,
   // naming no program and never through a shell.
   virtual Status open_with_default_handler(std::string_view uri) = 0;
+
+  // Starts `program` with a raw parameter text, as the Windows shell's "open" verb starts an
+  // executable; installers read that text themselves. Callable from any thread.
+  virtual Status open_program(std::string_view program, std::string_view parameters) = 0;
 };
 
 // The runtime linked into this executable: runtime/gtk in the program, runtime/test in tests.

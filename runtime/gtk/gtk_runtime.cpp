@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/base/fatal.h"
+#include "framework/launch/program_start.h"
 #include "runtime/gtk/default_handler.h"
 #include "runtime/gtk/inspector.h"
 #include "runtime/gtk/navigation_policy.h"
@@ -161,6 +162,10 @@ Status GtkRuntime::register_uri_scheme(const std::string& scheme,
 
 Status GtkRuntime::open_with_default_handler(std::string_view uri) {
   return launch_default_handler(uri);
+}
+
+Status GtkRuntime::open_program(std::string_view program, std::string_view parameters) {
+  return framework::launch::start_program(program, parameters);
 }
 
 }  // namespace runtime_gtk

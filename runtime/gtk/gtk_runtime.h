@@ -36,6 +36,7 @@ class GtkRuntime : public framework::Runtime {
   framework::Status register_uri_scheme(const std::string& scheme,
                                         framework::SchemeHandler handler) override;
   framework::Status open_with_default_handler(std::string_view uri) override;
+  framework::Status open_program(std::string_view program, std::string_view parameters) override;
 
  private:
   framework::Result<WebviewWindow*> find(framework::WindowId window);

@@ -22,6 +22,7 @@ void TestRuntime::reset() {
   windows_.clear();
   queue_.clear();
   opened_.clear();
+  started_.clear();
   schemes_.clear();
   quit_code_.reset();
   main_thread_ = std::this_thread::get_id();
@@ -250,6 +251,19 @@ Status TestRuntime::open_with_default_handler(std::string_view uri) {
     return make_error(*failure);
   opened_.emplace_back(uri);
   return {};
+}
+
+Status TestRuntime::open_program(std::string_view program, std::string_view parameters) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (auto failure = record("open_program", std::string(program) + " " + std::string(parameters)))
+    return make_error(*failure);
+  started_.push_back({std::string(program), std::string(parameters)});
+  return {};
+}
+
+std::vector<TestRuntime::StartedProgram> TestRuntime::started_programs() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return started_;
 }
 
 }  // namespace framework::testing

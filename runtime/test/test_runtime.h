@@ -41,6 +41,12 @@ class TestRuntime final : public Runtime {
   // What the page would do: a top-level navigation request; returns the policy's answer.
   bool request_navigation(const std::string& label, const std::string& target);
   std::vector<std::string> opened_uris() const;
+  // The programs started with `open_program`, each with its raw parameter text.
+  struct StartedProgram {
+    std::string program;
+    std::string parameters;
+  };
+  std::vector<StartedProgram> started_programs() const;
   std::optional<int> quit_code() const;
   // What a web view would get for `uri` from a scheme the framework registered.
   std::optional<SchemeResponse> fetch(const std::string& scheme, std::string_view uri);
@@ -66,6 +72,7 @@ class TestRuntime final : public Runtime {
   Result<bool> is_devtools_open(WindowId window) override;
   Status register_uri_scheme(const std::string& scheme, SchemeHandler handler) override;
   Status open_with_default_handler(std::string_view uri) override;
+  Status open_program(std::string_view program, std::string_view parameters) override;
 
  private:
   // Records the operation; returns the injected failure, if any.
@@ -83,6 +90,7 @@ class TestRuntime final : public Runtime {
   WindowId next_id_ = 1;
   std::deque<std::function<void()>> queue_;
   std::vector<std::string> opened_;
+  std::vector<StartedProgram> started_;
   std::map<std::string, SchemeHandler> schemes_;
   std::optional<int> quit_code_;
   std::thread::id main_thread_ = std::this_thread::get_id();

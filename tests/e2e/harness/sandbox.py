@@ -5,6 +5,7 @@ import shutil
 import tempfile
 
 # Variables a sanitizer or coverage build needs to keep working inside the sandbox.
+_DEAD_PROXY = "http://127.0.0.1:9"
 _PASSED_THROUGH = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "LLVM_PROFILE_FILE")
 
 # The parts of the system data tree the toolkit cannot start without; "applications" is left out
@@ -58,6 +59,11 @@ class Sandbox:
             "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
             # No accessibility bus here; without this GTK waits for one and warns.
             "NO_AT_BRIDGE": "1",
+            # The program checks its release server at start: anything beyond loopback goes to
+            # a loopback port where nothing listens, so no test reaches another address.
+            "https_proxy": _DEAD_PROXY,
+            "http_proxy": _DEAD_PROXY,
+            "no_proxy": "127.0.0.1,localhost,::1",
         }
         for name in _PASSED_THROUGH:
             if name in os.environ:

@@ -23,6 +23,9 @@ void prepare(const char* app_url, const char* debug) {
   std::string home = ::testing::TempDir() + "run_test_home";
   std::filesystem::create_directories(home);
   setenv("XDG_DATA_HOME", home.c_str(), 1);
+  // The update check the setup hook starts must not leave loopback: a proxy nobody serves.
+  setenv("https_proxy", "http://127.0.0.1:9", 1);
+  unsetenv("no_proxy");
   if (app_url) {
     setenv("BRM_DESKTOP_APP_URL", app_url, 1);
   } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/opener/opener.h"
+#include "framework/tasks/async_runtime.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -16,6 +17,8 @@ using ::testing::ElementsAre;
 class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override { test_runtime().reset(); }
+  // The hook's update check runs on a worker; it must be done before the log goes away.
+  void TearDown() override { framework::tasks::wait_until_idle(); }
 
   // Runs the hook the way the framework does, once, when the loop starts.
   framework::App run_setup(bool diagnostics, const std::string& app_url,
@@ -47,9 +50,13 @@ TEST_F(SetupTest, CreatesWindowMainWithItsSettingsAndLogsTheStartLine) {
   EXPECT_EQ(main->settings.user_agent,
             "BrindlemarshDesktop/0.1.0 (compatible; Brindlemarsh Desktop)");
   EXPECT_FALSE(main->devtools_open);
+  // Last, the update check the hook started: this app has no updater component.
+  framework::tasks::wait_until_idle();
   EXPECT_THAT(log.records(),
               ElementsAre("INFO brindlemarsh_desktop_lib Brindlemarsh desktop started; "
-                          "app_url=http://127.0.0.1:4100/app diagnostics=false updater=true"));
+                          "app_url=http://127.0.0.1:4100/app diagnostics=false updater=true",
+                          "WARN brindlemarsh_desktop_lib desktop update check failed: the updater "
+                          "component is not registered"));
 }
 
 TEST_F(SetupTest, TheWindowsPolicyIsTheNavigationHandlerOnTheCapturedAddress) {
@@ -63,10 +70,13 @@ TEST_F(SetupTest, DiagnosticsModeOpensTheInspectorBeforeTheStartLine) {
   CapturedLog log;
   framework::App app = run_setup(true, "http://127.0.0.1:4100");
   EXPECT_TRUE(test_runtime().window("main")->devtools_open);
+  framework::tasks::wait_until_idle();
   EXPECT_THAT(log.records(),
               ElementsAre("DEBUG framework::window inspector of window `main` opened",
                           "INFO brindlemarsh_desktop_lib Brindlemarsh desktop started; "
-                          "app_url=http://127.0.0.1:4100 diagnostics=true updater=true"));
+                          "app_url=http://127.0.0.1:4100 diagnostics=true updater=true",
+                          "WARN brindlemarsh_desktop_lib desktop update check failed: the updater "
+                          "component is not registered"));
 }
 
 TEST_F(SetupTest, AnExistingWindowMainIsLeftAsItIs) {
