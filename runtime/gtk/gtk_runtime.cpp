@@ -161,6 +161,32 @@ Status GtkRuntime::open_with_default_handler(std::string_view uri) {
   return launch_default_handler(uri);
 }
 
+// Placeholders until the tray icon and the key grabs land: accepted and shown nowhere.
+Result<framework::MenuItemId> GtkRuntime::create_menu_item(const framework::MenuItemSettings&,
+                                                           std::function<void()>) {
+  return next_id_++;
+}
+Result<framework::MenuId> GtkRuntime::create_menu(const std::vector<framework::MenuItemId>&) {
+  return next_id_++;
+}
+void GtkRuntime::release_menu_item(framework::MenuItemId) {}
+void GtkRuntime::release_menu(framework::MenuId) {}
+Result<framework::TrayId> GtkRuntime::create_tray_icon(const framework::TrayIconSettings&,
+                                                       std::optional<framework::MenuId>,
+                                                       framework::TrayCallbacks) {
+  return next_id_++;
+}
+Status GtkRuntime::set_tray_menu(framework::TrayId, std::optional<framework::MenuId>) {
+  return {};
+}
+Result<framework::HotkeyId> GtkRuntime::register_hotkey(
+    const framework::Hotkey&, std::function<void(framework::HotkeyState)>) {
+  return next_id_++;
+}
+Status GtkRuntime::unregister_hotkey(framework::HotkeyId) {
+  return {};
+}
+
 }  // namespace runtime_gtk
 
 namespace framework {
