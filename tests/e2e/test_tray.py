@@ -7,7 +7,7 @@ import time
 
 import harness
 from harness.shell_output import START_LINE, inspector_record
-from harness.tray import Tray, capture_folders, popup_menus, wait_for_popup
+from harness.tray import Tray, capture_folders, popup_menus, wait_for_no_popup, wait_for_popup
 
 
 class TrayTest(harness.E2ETest):
@@ -21,14 +21,24 @@ class TrayTest(harness.E2ETest):
 
     def pick(self, s, tray, icon, position, button=3):
         """Opens the menu and picks the item at `position` (1 = top) from the keyboard."""
+        wait_for_no_popup(s.x)
         tray.click(icon, button)
         wait_for_popup(s.x)
         s.x.key(*["Down"] * position, "Return")
+        # Away from the icon, so its tooltip does not come up over the next menu.
+        s.x._run("xdotool", "mousemove", "400", "400")
 
     def test_left_click_brings_main_back_and_opens_the_menu(self):
         with self.session() as s:
             # The icon's window is named after its tooltip, "Brindlemarsh".
             tray, icon, program = self.start(s)
+            # Resting the pointer on the icon shows its tooltip (kept as a screenshot).
+            x, y, width, height = s.x.geometry(icon)
+            s.x._run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+            wait_for_popup(s.x)
+            s.screenshot("tooltip")
+            s.x._run("xdotool", "mousemove", "400", "400")
+            wait_for_no_popup(s.x)
             main = s.x.find_window("Brindlemarsh")
             s.x._run("xdotool", "windowunmap", str(main))
             self.assertNotIn(main, s.x.windows("^Brindlemarsh$"))
@@ -37,6 +47,7 @@ class TrayTest(harness.E2ETest):
             wait_for_popup(s.x)
             s.screenshot("menu")
             s.x.key("Escape")
+            s.x._run("xdotool", "mousemove", "400", "400")
 
             # Row 3, "Open log folder…": the folder, made if missing, goes to the handler (GIO
             # hands a local folder over as its path).

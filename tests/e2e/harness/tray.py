@@ -80,6 +80,14 @@ def wait_for_popup(x, timeout=10):
     raise AssertionError(f"no menu popped up within {timeout}s")
 
 
+def wait_for_no_popup(x, timeout=10):
+    deadline = time.monotonic() + timeout
+    while popup_menus(x):
+        if time.monotonic() > deadline:
+            raise AssertionError(f"a popup window still shows after {timeout}s")
+        time.sleep(0.1)
+
+
 def capture_folders(sandbox):
     """Folders go to the sandbox's capturing handler too (file manager stand-in)."""
     apps = os.path.join(sandbox.data_home, "applications")
