@@ -15,19 +15,35 @@ TestRuntime& test_runtime() {
   return runtime;
 }
 
+TestRuntime::~TestRuntime() {
+  drop_callbacks();
+}
+
+void TestRuntime::drop_callbacks() {
+  // Callbacks may hold an application's last handle, and its teardown releases menus here, so
+  // they go first, while everything it reaches still stands.
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto windows = std::move(windows_);
+  auto hotkeys = std::move(hotkeys_);
+  auto trays = std::move(trays_);
+  auto queue = std::move(queue_);
+  auto schemes = std::move(schemes_);
+  windows.clear();
+  hotkeys.clear();
+  trays.clear();
+  queue.clear();
+  schemes.clear();
+}
+
 void TestRuntime::reset() {
+  drop_callbacks();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   operations_.clear();
   failures_.clear();
-  windows_.clear();
-  queue_.clear();
   opened_.clear();
-  schemes_.clear();
   quit_code_.reset();
   menu_items_.clear();
   menus_.clear();
-  trays_.clear();
-  hotkeys_.clear();
   main_thread_ = std::this_thread::get_id();
 }
 

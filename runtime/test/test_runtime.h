@@ -37,6 +37,7 @@ class TestRuntime final : public Runtime {
     TrayCallbacks callbacks;
   };
 
+  ~TestRuntime() override;
   // Forgets everything: windows, records, failures, queued work.
   void reset();
 
@@ -115,6 +116,7 @@ class TestRuntime final : public Runtime {
     std::function<void(HotkeyState)> on_event;
   };
   std::string menu_detail(const std::vector<ItemPtr>& items) const;
+  void drop_callbacks();
   const Tray* tray_at(std::size_t index) const;
 
   // Records the operation; returns the injected failure, if any.
