@@ -13,6 +13,7 @@
 #include "framework/base/fatal.h"
 #include "framework/base/process_args.h"
 #include "framework/base/standard_streams.h"
+#include "framework/global_shortcut/global_shortcut.h"
 #include "framework/opener/opener.h"
 #include "framework/plugins/log_plugin.h"
 #include "framework/updater/updater.h"
@@ -42,7 +43,7 @@ void write_stderr_line(std::string line) {
 framework::AppBuilder configure_framework(const std::string& app_url,
                                           framework::url::Url parsed_app_url, bool diagnostics) {
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::NamedComponent>("global-shortcut"))
+  builder.plugin(std::make_unique<framework::GlobalShortcut>())
       .plugin(std::make_unique<framework::LogPlugin>(log_settings(diagnostics)))
       .plugin(std::make_unique<framework::Opener>())
       .plugin(std::make_unique<framework::NamedComponent>("single-instance"))

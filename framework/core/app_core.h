@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/app.h"
+#include "framework/core/menu.h"
 
 namespace framework {
 
@@ -24,6 +25,7 @@ struct AppCore {
   InvokeHandler invoke_handler;
   SetupHook setup;
   RunCallback run_callback;
+  MenuEvents menu_events;
 
   std::mutex windows_mutex;
   std::map<std::string, WindowId, std::less<>> windows;

@@ -168,6 +168,55 @@ Status GtkRuntime::open_program(std::string_view program, std::string_view param
   return framework::launch::start_program(program, parameters);
 }
 
+Result<framework::MenuItemId> GtkRuntime::create_menu_item(
+    const framework::MenuItemSettings& settings, std::function<void()> on_activate) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  return menus_.create_item(settings, std::move(on_activate));
+}
+
+Result<framework::MenuId> GtkRuntime::create_menu(const std::vector<framework::MenuItemId>& items) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  return menus_.create_menu(items);
+}
+
+void GtkRuntime::release_menu_item(framework::MenuItemId item) {
+  menus_.release_item(item);
+}
+
+void GtkRuntime::release_menu(framework::MenuId menu) {
+  menus_.release_menu(menu);
+}
+
+Result<framework::TrayId> GtkRuntime::create_tray_icon(const framework::TrayIconSettings& settings,
+                                                       std::optional<framework::MenuId> menu,
+                                                       framework::TrayCallbacks callbacks) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  GtkMenu* shown = nullptr;
+  if (menu && !(shown = menus_.hold(*menu))) return make_error("no such menu");
+  framework::TrayId id = next_id_++;
+  trays_.emplace(id, make_status_icon(settings, shown, std::move(callbacks), menus_));
+  return id;
+}
+
+Status GtkRuntime::set_tray_menu(framework::TrayId tray, std::optional<framework::MenuId> menu) {
+  auto it = trays_.find(tray);
+  if (it == trays_.end()) return make_error("no tray icon with id " + std::to_string(tray));
+  GtkMenu* shown = nullptr;
+  if (menu && !(shown = menus_.hold(*menu))) return make_error("no such menu");
+  set_status_icon_menu(*it->second, shown);
+  return {};
+}
+
+Result<framework::HotkeyId> GtkRuntime::register_hotkey(
+    const framework::Hotkey& hotkey, std::function<void(framework::HotkeyState)> on_event) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  return hotkeys_.add(hotkey, std::move(on_event));
+}
+
+Status GtkRuntime::unregister_hotkey(framework::HotkeyId hotkey) {
+  return hotkeys_.remove(hotkey);
+}
+
 }  // namespace runtime_gtk
 
 namespace framework {

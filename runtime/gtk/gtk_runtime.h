@@ -8,6 +8,9 @@
 
 #include "framework/core/runtime.h"
 #include "runtime/gtk/gtk_window.h"
+#include "runtime/gtk/menus.h"
+#include "runtime/gtk/status_icon.h"
+#include "runtime/gtk/x11_hotkeys.h"
 
 namespace runtime_gtk {
 
@@ -38,6 +41,22 @@ class GtkRuntime : public framework::Runtime {
   framework::Status open_with_default_handler(std::string_view uri) override;
   framework::Status open_program(std::string_view program, std::string_view parameters) override;
 
+  framework::Result<framework::MenuItemId> create_menu_item(
+      const framework::MenuItemSettings& settings, std::function<void()> on_activate) override;
+  framework::Result<framework::MenuId> create_menu(
+      const std::vector<framework::MenuItemId>& items) override;
+  void release_menu_item(framework::MenuItemId item) override;
+  void release_menu(framework::MenuId menu) override;
+  framework::Result<framework::TrayId> create_tray_icon(
+      const framework::TrayIconSettings& settings, std::optional<framework::MenuId> menu,
+      framework::TrayCallbacks callbacks) override;
+  framework::Status set_tray_menu(framework::TrayId tray,
+                                  std::optional<framework::MenuId> menu) override;
+  framework::Result<framework::HotkeyId> register_hotkey(
+      const framework::Hotkey& hotkey,
+      std::function<void(framework::HotkeyState)> on_event) override;
+  framework::Status unregister_hotkey(framework::HotkeyId hotkey) override;
+
  private:
   framework::Result<WebviewWindow*> find(framework::WindowId window);
   framework::Status act_on(framework::WindowId window,
@@ -51,6 +70,9 @@ class GtkRuntime : public framework::Runtime {
   int exit_code_ = 0;
   framework::WindowId next_id_ = 1;
   std::map<framework::WindowId, std::unique_ptr<WebviewWindow>> windows_;
+  Menus menus_;
+  std::map<framework::TrayId, std::unique_ptr<StatusIcon>> trays_;
+  X11Hotkeys hotkeys_;
 };
 
 }  // namespace runtime_gtk

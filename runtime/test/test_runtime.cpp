@@ -15,16 +15,37 @@ TestRuntime& test_runtime() {
   return runtime;
 }
 
+TestRuntime::~TestRuntime() {
+  drop_callbacks();
+}
+
+void TestRuntime::drop_callbacks() {
+  // Callbacks may hold an application's last handle, and its teardown releases menus here, so
+  // they go first, while everything it reaches still stands.
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto windows = std::move(windows_);
+  auto hotkeys = std::move(hotkeys_);
+  auto trays = std::move(trays_);
+  auto queue = std::move(queue_);
+  auto schemes = std::move(schemes_);
+  windows.clear();
+  hotkeys.clear();
+  trays.clear();
+  queue.clear();
+  schemes.clear();
+}
+
 void TestRuntime::reset() {
+  drop_callbacks();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   operations_.clear();
   failures_.clear();
-  windows_.clear();
-  queue_.clear();
   opened_.clear();
   started_.clear();
   schemes_.clear();
   quit_code_.reset();
+  menu_items_.clear();
+  menus_.clear();
   main_thread_ = std::this_thread::get_id();
 }
 
@@ -41,8 +62,10 @@ void TestRuntime::fail(const std::string& operation, std::string text) {
 std::optional<std::string> TestRuntime::record(const std::string& operation,
                                                const std::string& detail) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  operations_.push_back(detail.empty() ? operation : operation + " " + detail);
-  auto it = failures_.find(operation);
+  const std::string full = detail.empty() ? operation : operation + " " + detail;
+  operations_.push_back(full);
+  auto it = failures_.find(full);
+  if (it == failures_.end()) it = failures_.find(operation);
   if (it == failures_.end()) return std::nullopt;
   return it->second;
 }
