@@ -13,12 +13,15 @@
 #include "framework/base/fatal.h"
 #include "framework/base/process_args.h"
 #include "framework/base/standard_streams.h"
+#include "framework/deep_link/deep_link.h"
 #include "framework/opener/opener.h"
 #include "framework/plugins/log_plugin.h"
+#include "framework/single_instance/single_instance.h"
 #include "src/app_url.h"
 #include "src/context_thread.h"
 #include "src/diagnostics.h"
 #include "src/log_settings.h"
+#include "src/second_instance.h"
 #include "src/setup.h"
 
 namespace brm {
@@ -53,8 +56,8 @@ void run(ContextBody build_context) {
   builder.plugin(std::make_unique<framework::NamedComponent>("global-shortcut"))
       .plugin(std::make_unique<framework::LogPlugin>(log_settings(diagnostics)))
       .plugin(std::make_unique<framework::Opener>())
-      .plugin(std::make_unique<framework::NamedComponent>("single-instance"))
-      .plugin(std::make_unique<framework::NamedComponent>("deep-link"))
+      .plugin(std::make_unique<framework::SingleInstance>(&handle_second_instance))
+      .plugin(std::make_unique<framework::DeepLink>())
       .plugin(std::make_unique<framework::NamedComponent>("notification"))
       .plugin(std::make_unique<framework::NamedComponent>("updater"))
       .plugin(std::make_unique<framework::NamedComponent>("process"));
