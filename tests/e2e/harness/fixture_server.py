@@ -95,7 +95,9 @@ class FixtureServer:
                     command = server._next_command(lane)
                     self._send(200, json.dumps(command).encode(), "application/json")
                     return
-                if path == "/":
+                # Under /spa the server answers like a single-page application: every path
+                # shows the start page, so a page the shell opens by its address reports it.
+                if path == "/" or path == "/spa" or path.startswith("/spa/"):
                     path = "/index.html"
                 file = os.path.normpath(os.path.join(FIXTURE_DIR, path.lstrip("/")))
                 if not file.startswith(FIXTURE_DIR + os.sep) or not os.path.isfile(file):
