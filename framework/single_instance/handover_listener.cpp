@@ -30,6 +30,7 @@ constexpr const char* kLogTarget = "framework::single_instance";
 
 struct Connection {
   int fd = -1;
+  pid_t pid = 0;
   MessageReader reader;
   Clock::time_point deadline;
   bool awaiting_answer = false;
@@ -172,7 +173,8 @@ void HandoverListener::Shared::serve(const Deliver& deliver, const std::shared_p
           ::close(fd);
           continue;
         }
-        connections.emplace(next_id++, Connection{fd, {}, Clock::now() + kReadTimeout, false});
+        connections.emplace(next_id++,
+                            Connection{fd, peer.pid, {}, Clock::now() + kReadTimeout, false});
       }
     }
 
@@ -200,6 +202,7 @@ void HandoverListener::Shared::serve(const Deliver& deliver, const std::shared_p
         continue;
       }
       c.awaiting_answer = true;
+      log::debug(kLogTarget, "hand-over from process " + std::to_string(c.pid));
       const std::uint64_t id = it->first;
       deliver(decode_handover_text(message.data), [weak, id] {
         auto shared = weak.lock();

@@ -146,6 +146,31 @@ class LaterLaunchTest(harness.E2ETest):
                              s.app.url("/spa/after-silent"))
             self.assertNotIn("/spa/other-tag", s.app.paths())
 
+    def test_launches_at_the_same_moment_leave_one_instance_that_hears_every_other(self):
+        count = 20
+        with self.session() as s:
+            # Diagnostics mode, so the log shows each hand-over the running instance takes.
+            launches = [s.launch(args=[f"brindlemarsh://open/n{i}"], app_url=s.app.url("/spa"),
+                                 env={"BRM_DESKTOP_DEBUG": "1"}) for i in range(count)]
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline and sum(p.running() for p in launches) > 1:
+                time.sleep(0.1)
+            running = [p for p in launches if p.running()]
+            self.assertEqual(len(running), 1, "\n".join(p.describe() for p in launches))
+            first = running[0]
+            first.wait_for_stdout(START_LINE, timeout=30)
+            others = [p for p in launches if p is not first]
+            for p in others:
+                self.assertEqual(p.process.returncode, 0, p.describe())
+                self.assertNotRegex(p.stdout(), START_LINE)
+            log = first.stdout()
+            for p in others:
+                self.assertEqual(log.count(f"hand-over from process {p.pid}\n"), 1, log)
+            self.assertEqual(len(self.main_windows(s)), 1)
+            # No link was opened twice.
+            for i in range(count):
+                self.assertLessEqual(s.app.paths().count(f"/spa/n{i}"), 1)
+
 
 if __name__ == "__main__":
     harness.main(budget=240)
