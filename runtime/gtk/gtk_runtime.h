@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "framework/core/runtime.h"
 #include "runtime/gtk/webview_window.h"
@@ -50,6 +52,8 @@ class GtkRuntime : public framework::Runtime {
   int exit_code_ = 0;
   framework::WindowId next_id_ = 1;
   std::map<framework::WindowId, std::unique_ptr<WebviewWindow>> windows_;
+  // Registered on the web context when the first window makes it.
+  std::vector<std::pair<std::string, framework::SchemeHandler>> pending_schemes_;
 };
 
 }  // namespace runtime_gtk
