@@ -80,12 +80,11 @@ class LaterLaunchTest(harness.E2ETest):
                 os.kill(pid, signal.SIGKILL)
             killed.wait_exit()
             self.assertTrue(os.path.exists(self.socket_path(s)))
-            mark = s.reports.mark()
             self.first_instance(s)
+            mark = s.reports.mark()
             later = s.launch(args=["brindlemarsh://open/after"])
             self.assertEqual(later.wait_exit(), 0, later.describe())
-            self.assertEqual(s.report(event="load", since=mark + 1)["href"],
-                             s.app.url("/spa/after"))
+            self.assertEqual(s.report(event="load", since=mark)["href"], s.app.url("/spa/after"))
 
     def test_a_lock_holder_that_never_answers_leaves_a_full_instance_after_the_retry(self):
         with self.session() as s:
