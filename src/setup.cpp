@@ -41,8 +41,8 @@ framework::Status setup_app(framework::App& app, SetupCapture capture) {
     if (const auto& links = deep_link->current()) handle_deep_link(app, *links);
   }
   app.listen(std::string(framework::kNewUrlEvent),
-             [handle = app.handle()](const framework::Event& event) {
-               handle_new_url_event(handle, event);
+             [weak = app.weak()](const framework::Event& event) {
+               if (auto handle = weak.lock()) handle_new_url_event(*handle, event);
              });
 
   if (capture.diagnostics) {

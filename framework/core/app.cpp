@@ -99,6 +99,16 @@ void AppHandle::cleanup_before_exit() const {
   }
 }
 
+WeakAppHandle AppHandle::weak() const {
+  return WeakAppHandle(core_);
+}
+
+std::optional<AppHandle> WeakAppHandle::lock() const {
+  std::shared_ptr<AppCore> core = core_.lock();
+  if (!core) return std::nullopt;
+  return AppHandle(std::move(core));
+}
+
 const AppContext& AppHandle::context() const {
   return core_->context;
 }

@@ -22,6 +22,7 @@ namespace framework {
 
 struct AppCore;
 class App;
+class WeakAppHandle;
 
 using SetupHook = std::function<Status(App&)>;
 using RunCallback = std::function<void(AppHandle&, RunEvent&)>;
@@ -65,6 +66,9 @@ class AppHandle {
 
   const AppContext& context() const;
   Runtime& runtime() const;
+  // For what the application itself keeps (its listeners, its components' threads), which
+  // must not keep it alive in turn.
+  WeakAppHandle weak() const;
 
  protected:
   explicit AppHandle(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
@@ -75,8 +79,20 @@ class AppHandle {
   friend class WebviewWindow;
   friend class WebviewWindowBuilder;
   friend struct AppCore;
+  friend class WeakAppHandle;
   StateStore& state_store() const;
   std::vector<Component*> components() const;
+};
+
+class WeakAppHandle {
+ public:
+  // The handle, or nothing once the application is gone.
+  std::optional<AppHandle> lock() const;
+
+ private:
+  friend class AppHandle;
+  explicit WeakAppHandle(std::weak_ptr<AppCore> core) : core_(std::move(core)) {}
+  std::weak_ptr<AppCore> core_;
 };
 
 class App : public AppHandle {

@@ -26,6 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // A peer has this long from connecting to finish its message.
 constexpr std::chrono::seconds kReadTimeout{5};
+constexpr std::chrono::milliseconds kBusyPause{100};
 constexpr const char* kLogTarget = "framework::single_instance";
 
 struct Connection {
@@ -163,7 +164,12 @@ void HandoverListener::Shared::serve(const Deliver& deliver, const std::shared_p
     if (fds[1].revents & POLLIN) {
       for (;;) {
         const int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) break;
+        if (fd < 0) {
+          // Out of descriptors: the peer stays in the backlog, and polling again at once
+          // would only spin.
+          if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(kBusyPause);
+          break;
+        }
         ucred peer{};
         socklen_t size = sizeof(peer);
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||

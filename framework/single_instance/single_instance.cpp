@@ -11,6 +11,7 @@
 #include "framework/base/fatal.h"
 #include "framework/base/process_args.h"
 #include "framework/core/app.h"
+#include "framework/core/runtime.h"
 #include "framework/log/log.h"
 #include "framework/path/os_error.h"
 #include "framework/path/runtime_dir.h"
@@ -105,13 +106,14 @@ Status SingleInstance::hand_over(AppHandle& app, int connection) {
 
 void SingleInstance::on_run_event(AppHandle& app, const RunEvent& event) {
   if (event.kind() == RunEvent::Kind::Ready && listener_) {
-    listener_->start([app, callback = callback_](single_instance::Handover handover,
-                                                 std::function<void()> acknowledge) {
-      app.run_on_main_thread([app, callback, handover = std::move(handover),
-                              acknowledge = std::move(acknowledge)]() mutable {
-        AppHandle handle = app;
-        if (callback)
-          callback(handle, std::move(handover.args), std::move(handover.working_directory));
+    Runtime* runtime = &app.runtime();
+    listener_->start([runtime, weak = app.weak(), callback = callback_](
+                         single_instance::Handover handover, std::function<void()> acknowledge) {
+      runtime->post([weak, callback, handover = std::move(handover),
+                     acknowledge = std::move(acknowledge)]() mutable {
+        if (std::optional<AppHandle> handle = weak.lock(); handle && callback) {
+          callback(*handle, std::move(handover.args), std::move(handover.working_directory));
+        }
         acknowledge();
       });
     });
