@@ -107,17 +107,17 @@ class LaterLaunchTest(harness.E2ETest):
             # refuses it.
             client = ("import socket,sys\n"
                       "c=socket.socket(socket.AF_UNIX); c.connect(sys.argv[1])\n"
-                      "c.sendall(bytes.fromhex(sys.argv[2]))\n"
-                      "try: print(repr(c.recv(1)))\n"
-                      "except ConnectionResetError: print('reset')\n")
+                      "try:\n"
+                      "  c.sendall(bytes.fromhex(sys.argv[2])); print(repr(c.recv(1)))\n"
+                      "except (ConnectionResetError, BrokenPipeError): print('closed')\n")
             result = subprocess.run(
                 ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                  "--inh-caps=+dac_override", "--ambient-caps=+dac_override",
                  "/usr/bin/python3", "-c", client, self.socket_path(s), message(text).hex()],
                 capture_output=True, text=True, timeout=15)
             self.assertEqual(result.returncode, 0, result.stderr)
-            # Closed unanswered (a reset when the message was still unread).
-            self.assertIn(result.stdout.strip(), ("b''", "reset"))
+            # Closed unanswered, however far the peer got with its message by then.
+            self.assertIn(result.stdout.strip(), ("b''", "closed"))
             first.wait_for_stdout(r"refused a hand-over from user id 65534")
             # The same bytes from this user are taken.
             with socket.socket(socket.AF_UNIX) as own:
