@@ -13,14 +13,17 @@
 #include "framework/base/fatal.h"
 #include "framework/base/process_args.h"
 #include "framework/base/standard_streams.h"
+#include "framework/deep_link/deep_link.h"
 #include "framework/global_shortcut/global_shortcut.h"
 #include "framework/opener/opener.h"
 #include "framework/plugins/log_plugin.h"
+#include "framework/single_instance/single_instance.h"
 #include "framework/updater/updater.h"
 #include "src/app_url.h"
 #include "src/context_thread.h"
 #include "src/diagnostics.h"
 #include "src/log_settings.h"
+#include "src/second_instance.h"
 #include "src/setup.h"
 
 namespace brm {
@@ -46,8 +49,8 @@ framework::AppBuilder configure_framework(const std::string& app_url,
   builder.plugin(std::make_unique<framework::GlobalShortcut>())
       .plugin(std::make_unique<framework::LogPlugin>(log_settings(diagnostics)))
       .plugin(std::make_unique<framework::Opener>())
-      .plugin(std::make_unique<framework::NamedComponent>("single-instance"))
-      .plugin(std::make_unique<framework::NamedComponent>("deep-link"))
+      .plugin(std::make_unique<framework::SingleInstance>(&handle_second_instance))
+      .plugin(std::make_unique<framework::DeepLink>())
       .plugin(std::make_unique<framework::NamedComponent>("notification"))
       .plugin(std::make_unique<framework::updater::UpdaterPlugin>())
       .plugin(std::make_unique<framework::NamedComponent>("process"));

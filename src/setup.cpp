@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "context/identity.h"
+#include "framework/deep_link/deep_link.h"
 #include "framework/log/log.h"
+#include "src/deep_links.h"
 #include "src/global_shortcuts.h"
 #include "src/navigation.h"
 #include "src/tray.h"
@@ -39,6 +41,15 @@ framework::Status setup_app(framework::App& app, SetupCapture capture) {
 
   if (framework::Status tray = create_tray(app, capture.diagnostics); !tray) return tray;
   register_global_shortcuts(app);
+
+  // Deep links: the one this launch started with, then every later emission.
+  if (const auto* deep_link = app.component<framework::DeepLink>()) {
+    if (const auto& links = deep_link->current()) handle_deep_link(app, *links);
+  }
+  app.listen(std::string(framework::kNewUrlEvent),
+             [weak = app.weak()](const framework::Event& event) {
+               if (auto handle = weak.lock()) handle_new_url_event(*handle, event);
+             });
 
   if (capture.diagnostics) {
     if (auto main = app.get_webview_window(kMainLabel)) (void)main->open_devtools();

@@ -14,6 +14,13 @@ framework::Status focus_main_window(const framework::AppHandle& app) {
   return main->set_focus();
 }
 
+void bring_main_window_forward(const framework::AppHandle& app) {
+  auto main = app.get_webview_window(kMainLabel);
+  if (!main) return;
+  (void)main->show();
+  (void)main->set_focus();
+}
+
 void toggle_main_devtools(const framework::AppHandle& app) {
   auto main = app.get_webview_window(kMainLabel);
   if (!main) return;

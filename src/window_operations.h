@@ -1,4 +1,4 @@
-// The three operations every caller uses to reach window `main`: bring it forward, toggle its
+// The operations every caller uses to reach window `main`: bring it forward, toggle its
 // inspector, open the log folder.
 #pragma once
 
@@ -9,6 +9,8 @@ namespace brm {
 
 // Show, then set focus; stops at the first failure. "main window not found" when absent.
 framework::Status focus_main_window(const framework::AppHandle& app);
+// Show, then set focus, each failure ignored; nothing when the window is absent.
+void bring_main_window_forward(const framework::AppHandle& app);
 // Closes an open inspector; otherwise opens it and brings the window forward.
 void toggle_main_devtools(const framework::AppHandle& app);
 // Creates the application log directory if needed and opens it with the system handler.

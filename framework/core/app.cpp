@@ -93,6 +93,24 @@ void AppHandle::run_on_main_thread(std::function<void()> task) const {
   core_->runtime.post(std::move(task));
 }
 
+void AppHandle::cleanup_before_exit() const {
+  AppHandle app = *this;
+  RunEvent exit = RunEvent::exit();
+  for (std::size_t i = 0; i < core_->initialised_components; ++i) {
+    core_->components[i]->on_run_event(app, exit);
+  }
+}
+
+WeakAppHandle AppHandle::weak() const {
+  return WeakAppHandle(core_);
+}
+
+std::optional<AppHandle> WeakAppHandle::lock() const {
+  std::shared_ptr<AppCore> core = core_.lock();
+  if (!core) return std::nullopt;
+  return AppHandle(std::move(core));
+}
+
 const AppContext& AppHandle::context() const {
   return core_->context;
 }
@@ -177,6 +195,7 @@ Result<App> AppBuilder::build(AppContext context) {
       return make_error("failed to initialise component `" + std::string(component->name()) +
                         "`: " + status.error());
     }
+    ++core.initialised_components;
   }
   return App(handle_.core_);
 }

@@ -22,6 +22,7 @@ namespace framework {
 
 struct AppCore;
 class App;
+class WeakAppHandle;
 
 using SetupHook = std::function<Status(App&)>;
 using RunCallback = std::function<void(AppHandle&, RunEvent&)>;
@@ -62,9 +63,15 @@ class AppHandle {
   // Asks for the application's exit with `code`; the run-event callback sees the request.
   void exit(int code) const;
   void run_on_main_thread(std::function<void()> task) const;
+  // For a process that ends on its own rather than through the loop: every component that has
+  // been initialised hears the exit event, as at a normal exit.
+  void cleanup_before_exit() const;
 
   const AppContext& context() const;
   Runtime& runtime() const;
+  // For what the application itself keeps (its listeners, its components' threads), which
+  // must not keep it alive in turn.
+  WeakAppHandle weak() const;
 
  protected:
   explicit AppHandle(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
@@ -78,8 +85,20 @@ class AppHandle {
   friend class TrayIconBuilder;
   friend class GlobalShortcut;
   friend struct AppCore;
+  friend class WeakAppHandle;
   StateStore& state_store() const;
   std::vector<Component*> components() const;
+};
+
+class WeakAppHandle {
+ public:
+  // The handle, or nothing once the application is gone.
+  std::optional<AppHandle> lock() const;
+
+ private:
+  friend class AppHandle;
+  explicit WeakAppHandle(std::weak_ptr<AppCore> core) : core_(std::move(core)) {}
+  std::weak_ptr<AppCore> core_;
 };
 
 class App : public AppHandle {

@@ -22,6 +22,7 @@ struct AppCore {
   StateStore state;
   EventBus events;
   std::vector<std::unique_ptr<Component>> components;
+  std::size_t initialised_components = 0;
   InvokeHandler invoke_handler;
   SetupHook setup;
   RunCallback run_callback;

@@ -49,7 +49,8 @@ Status GtkRuntime::init() {
   if (!gtk_init_check(nullptr, nullptr)) {
     return make_error("failed to initialise GTK: cannot open display");
   }
-  prepare_default_web_context();
+  // The web context waits for the first window: a launch that only hands over and ends never
+  // makes one.
   initialised_ = true;
   return {};
 }
@@ -91,6 +92,11 @@ bool GtkRuntime::is_main_thread() const {
 Result<WindowId> GtkRuntime::create_webview_window(const framework::WebviewWindowSettings& settings,
                                                    framework::WindowCallbacks callbacks) {
   if (!initialised_) return make_error("the runtime is not initialised");
+  prepare_default_web_context();
+  for (auto& [scheme, handler] : pending_schemes_) {
+    runtime_gtk::register_uri_scheme(scheme, std::move(handler));
+  }
+  pending_schemes_.clear();
   WindowId id = next_id_++;
   auto window = make_webview_window(id, settings, std::move(callbacks),
                                     [this](WindowId gone) { forget(gone); });
@@ -156,7 +162,11 @@ Result<bool> GtkRuntime::is_devtools_open(WindowId window) {
 Status GtkRuntime::register_uri_scheme(const std::string& scheme,
                                        framework::SchemeHandler handler) {
   if (!initialised_) return make_error("the runtime is not initialised");
-  runtime_gtk::register_uri_scheme(scheme, std::move(handler));
+  if (next_id_ > 1) {  // the web context exists already
+    runtime_gtk::register_uri_scheme(scheme, std::move(handler));
+  } else {
+    pending_schemes_.emplace_back(scheme, std::move(handler));
+  }
   return {};
 }
 

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "framework/core/runtime.h"
 #include "runtime/gtk/gtk_window.h"
@@ -73,6 +75,8 @@ class GtkRuntime : public framework::Runtime {
   Menus menus_;
   std::map<framework::TrayId, std::unique_ptr<StatusIcon>> trays_;
   X11Hotkeys hotkeys_;
+  // Registered on the web context when the first window makes it.
+  std::vector<std::pair<std::string, framework::SchemeHandler>> pending_schemes_;
 };
 
 }  // namespace runtime_gtk

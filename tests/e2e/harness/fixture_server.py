@@ -130,7 +130,9 @@ class FixtureServer:
                     self.end_headers()
                     self.wfile.write(body)
                     return
-                if path == "/":
+                # Under /spa the server answers like a single-page application: every path
+                # shows the start page, so a page the shell opens by its address reports it.
+                if path == "/" or path == "/spa" or path.startswith("/spa/"):
                     path = "/index.html"
                 file = os.path.normpath(os.path.join(root, path.lstrip("/")))
                 if not file.startswith(root + os.sep) or not os.path.isfile(file):

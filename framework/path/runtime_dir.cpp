@@ -1,0 +1,30 @@
+#include "framework/path/runtime_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "framework/path/os_error.h"
+
+namespace framework {
+
+Result<std::string> user_runtime_dir() {
+  if (const char* dir = std::getenv("XDG_RUNTIME_DIR"); dir && dir[0] == '/')
+    return std::string(dir);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
+  const std::string dir = base + "/runtime-" + std::to_string(::geteuid());
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    return make_error("cannot create " + dir + ": " + os_error_text(errno));
+  }
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0) return make_error(dir + ": " + os_error_text(errno));
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    return make_error(dir + " is not a private directory of this user");
+  }
+  return dir;
+}
+
+}  // namespace framework

@@ -1,0 +1,15 @@
+// The per-user runtime directory, where sockets and lock files of a running program live.
+#pragma once
+
+#include <string>
+
+#include "framework/base/result.h"
+
+namespace framework {
+
+// $XDG_RUNTIME_DIR when it names an absolute path. Otherwise <tmp>/runtime-<uid>, made with mode
+// 0700; one that already exists must be a real directory of this user that no one else can
+// enter, since anyone may have made it first.
+Result<std::string> user_runtime_dir();
+
+}  // namespace framework

@@ -1,0 +1,132 @@
+#include "framework/single_instance/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "framework/base/fatal.h"
+#include "framework/base/process_args.h"
+#include "framework/core/app.h"
+#include "framework/core/runtime.h"
+#include "framework/log/log.h"
+#include "framework/path/os_error.h"
+#include "framework/path/runtime_dir.h"
+#include "framework/single_instance/handover_client.h"
+#include "framework/single_instance/handover_message.h"
+#include "framework/single_instance/handover_text.h"
+#include "framework/text/unicode_text.h"
+
+namespace framework {
+
+namespace {
+
+constexpr const char* kLogTarget = "framework::single_instance";
+// A holder of the lock may still be starting: its socket follows the lock within moments.
+constexpr std::chrono::seconds kConnectRetry{2};
+constexpr std::chrono::milliseconds kRetryPause{10};
+// How long a running instance may take to handle a hand-over, its own start included.
+constexpr std::chrono::seconds kAnswerTimeout{30};
+
+std::string working_directory_text() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) break;
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return "";
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string dir(buffer.data());
+  return text::is_valid_utf8(dir) ? dir : "";
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(Callback callback) : callback_(std::move(callback)) {}
+
+SingleInstance::SingleInstance(Callback callback, std::vector<std::string> args)
+    : callback_(std::move(callback)), args_(std::move(args)) {}
+
+SingleInstance::~SingleInstance() {
+  release();
+}
+
+Status SingleInstance::initialize(AppHandle& app) {
+  // Without a place for the lock and the socket, this launch runs on its own.
+  Result<std::string> dir = user_runtime_dir();
+  if (!dir) {
+    log::warn(kLogTarget, "no single-instance hand-over: " + dir.error());
+    return {};
+  }
+  const std::string base = *dir + "/" + app.context().config.identifier;
+  const std::string lock_path = base + "-sim";
+  const std::string socket_path = base + "-siw";
+  lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_fd_ < 0) {
+    log::warn(kLogTarget,
+              "no single-instance hand-over: " + lock_path + ": " + os_error_text(errno));
+    return {};
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + kConnectRetry;
+  for (;;) {
+    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
+      Result<std::unique_ptr<single_instance::HandoverListener>> listener =
+          single_instance::HandoverListener::listen(socket_path);
+      if (!listener) {
+        log::warn(kLogTarget, "no single-instance hand-over: " + listener.error());
+        return {};
+      }
+      listener_ = std::move(listener).value();
+      return {};
+    }
+    if (const int connection = single_instance::connect_to_listener(socket_path); connection >= 0) {
+      return hand_over(app, connection);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kRetryPause);
+  }
+  log::warn(kLogTarget, "another instance holds " + lock_path +
+                            " but does not answer; this launch runs as an instance of its own");
+  return {};
+}
+
+Status SingleInstance::hand_over(AppHandle& app, int connection) {
+  const std::string text = single_instance::encode_handover_text(working_directory_text(),
+                                                                 args_ ? *args_ : process_args());
+  Status sent = single_instance::send_and_wait(
+      connection, single_instance::encode_message(single_instance::kHandoverTag, text),
+      kAnswerTimeout);
+  if (!sent) return sent;
+  app.cleanup_before_exit();
+  end_process(0);
+}
+
+void SingleInstance::on_run_event(AppHandle& app, const RunEvent& event) {
+  if (event.kind() == RunEvent::Kind::Ready && listener_) {
+    Runtime* runtime = &app.runtime();
+    listener_->start([runtime, weak = app.weak(), callback = callback_](
+                         single_instance::Handover handover, std::function<void()> acknowledge) {
+      runtime->post([weak, callback, handover = std::move(handover),
+                     acknowledge = std::move(acknowledge)]() mutable {
+        if (std::optional<AppHandle> handle = weak.lock(); handle && callback) {
+          callback(*handle, std::move(handover.args), std::move(handover.working_directory));
+        }
+        acknowledge();
+      });
+    });
+  } else if (event.kind() == RunEvent::Kind::Exit) {
+    release();
+  }
+}
+
+void SingleInstance::release() {
+  if (listener_) listener_->stop();
+  listener_.reset();
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
+}
+
+}  // namespace framework

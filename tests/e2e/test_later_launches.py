@@ -1,0 +1,175 @@
+"""Later launches hand their arguments to the running instance and end; links of the
+brindlemarsh scheme open pages of the application in it, on the first launch too."""
+
+import fcntl
+import os
+import signal
+import socket
+import struct
+import subprocess
+import time
+
+import harness
+from harness.shell_output import START_LINE, inspector_record
+
+IDENTIFIER = "com.brindlemarsh.desktop"
+HANDOVER_TAG = 1542
+LINK = "brindlemarsh://open/calls/42?tab=notes#top"
+
+
+def message(text, tag=HANDOVER_TAG):
+    return struct.pack("<QI", tag, len(text)) + text
+
+
+class LaterLaunchTest(harness.E2ETest):
+    def first_instance(self, s, **options):
+        program = s.launch(app_url=s.app.url("/spa"), **options)
+        program.wait_for_stdout(START_LINE, timeout=30)
+        s.report(event="load", page="index", href=s.app.url("/spa"), timeout=30)
+        return program
+
+    def socket_path(self, s):
+        return os.path.join(s.sandbox.runtime_dir, IDENTIFIER + "-siw")
+
+    def main_windows(self, s):
+        return s.x.windows("^Brindlemarsh$")
+
+    def test_a_link_reaches_the_running_instance_and_the_launch_ends(self):
+        with self.session() as s:
+            first = self.first_instance(s)
+            mark = s.reports.mark()
+            started = time.monotonic()
+            later = s.launch(args=[LINK], app_url=s.app.url("/spa"))
+            self.assertEqual(later.wait_exit(timeout=5), 0, later.describe())
+            self.assertLess(time.monotonic() - started, 1.0)
+            load = s.report(event="load", page="index", since=mark)
+            self.assertEqual(load["href"], s.app.url("/spa/calls/42?tab=notes#top"))
+            self.assertNotRegex(later.stdout(), START_LINE)
+            self.assertEqual(len(self.main_windows(s)), 1)
+            self.assertTrue(first.running())
+
+    def test_flags_toggle_the_running_inspector_and_a_bad_address_hands_nothing_over(self):
+        with self.session() as s:
+            first = self.first_instance(s, env={"BRM_DESKTOP_DEBUG": "1"})
+            first.wait_for_stdout(inspector_record(opened=True))
+            later = s.launch(args=["--devtools"])
+            self.assertEqual(later.wait_exit(), 0, later.describe())
+            first.wait_for_stdout(inspector_record(opened=False))
+
+            mark = s.reports.mark()
+            bad = s.launch(args=[LINK], app_url="file:///etc")
+            self.assertEqual(bad.wait_exit(), 1)
+            self.assertEqual(bad.stderr(), "App URL must use http or https\n")
+            time.sleep(1.0)
+            self.assertEqual([r for r in s.reports.snapshot()[mark:] if r["event"] == "load"], [])
+
+    def test_a_first_launch_with_a_link_handles_it_once(self):
+        with self.session() as s:
+            program = s.launch(args=["brindlemarsh://open/calls/7"], app_url=s.app.url("/spa"))
+            program.wait_for_stdout(START_LINE, timeout=30)
+            s.report(event="load", href=s.app.url("/spa/calls/7"), timeout=30)
+            time.sleep(1.0)
+            self.assertEqual(s.app.paths().count("/spa/calls/7"), 1)
+            loads = [r["href"] for r in s.reports.snapshot() if r["event"] == "load"]
+            self.assertEqual(loads, [s.app.url("/spa/calls/7")])
+
+    def test_a_socket_left_by_a_killed_instance_is_taken_over(self):
+        with self.session() as s:
+            killed = self.first_instance(s)
+            for pid in killed.tree():
+                os.kill(pid, signal.SIGKILL)
+            killed.wait_exit()
+            self.assertTrue(os.path.exists(self.socket_path(s)))
+            self.first_instance(s)
+            mark = s.reports.mark()
+            later = s.launch(args=["brindlemarsh://open/after"])
+            self.assertEqual(later.wait_exit(), 0, later.describe())
+            self.assertEqual(s.report(event="load", since=mark)["href"], s.app.url("/spa/after"))
+
+    def test_a_lock_holder_that_never_answers_leaves_a_full_instance_after_the_retry(self):
+        with self.session() as s:
+            lock_path = os.path.join(s.sandbox.runtime_dir, IDENTIFIER + "-sim")
+            with open(lock_path, "w") as holder:
+                fcntl.flock(holder, fcntl.LOCK_EX)
+                started = time.monotonic()
+                program = s.launch(app_url=s.app.url("/spa"))
+                program.wait_for_stdout(START_LINE, timeout=30)
+                self.assertGreaterEqual(time.monotonic() - started, 2.0)
+                s.report(event="load", page="index", href=s.app.url("/spa"), timeout=30)
+                self.assertFalse(os.path.exists(self.socket_path(s)))
+
+    def test_a_message_from_another_user_is_refused(self):
+        with self.session() as s:
+            first = self.first_instance(s)
+            mark = s.reports.mark()
+            text = b"/|/usr/bin/brindlemarsh-desktop|brindlemarsh://open/intruder\0"
+            # Another uid that can still reach the socket file, so the peer check is what
+            # refuses it.
+            client = ("import socket,sys\n"
+                      "c=socket.socket(socket.AF_UNIX); c.connect(sys.argv[1])\n"
+                      "try:\n"
+                      "  c.sendall(bytes.fromhex(sys.argv[2])); print(repr(c.recv(1)))\n"
+                      "except (ConnectionResetError, BrokenPipeError): print('closed')\n")
+            result = subprocess.run(
+                ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                 "--inh-caps=+dac_override", "--ambient-caps=+dac_override",
+                 "/usr/bin/python3", "-c", client, self.socket_path(s), message(text).hex()],
+                capture_output=True, text=True, timeout=15)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            # Closed unanswered, however far the peer got with its message by then.
+            self.assertIn(result.stdout.strip(), ("b''", "closed"))
+            first.wait_for_stdout(r"refused a hand-over from user id 65534")
+            # The same bytes from this user are taken.
+            with socket.socket(socket.AF_UNIX) as own:
+                own.connect(self.socket_path(s))
+                own.sendall(message(text))
+                self.assertEqual(own.recv(1), b"\x01")
+            load = s.report(event="load", since=mark)
+            self.assertEqual(load["href"], s.app.url("/spa/intruder"))
+            self.assertEqual(s.app.paths().count("/spa/intruder"), 1)
+
+    def test_another_tag_is_acknowledged_and_ignored(self):
+        with self.session() as s:
+            self.first_instance(s)
+            mark = s.reports.mark()
+            with socket.socket(socket.AF_UNIX) as peer:
+                peer.connect(self.socket_path(s))
+                peer.sendall(message(b"/|x|brindlemarsh://open/other-tag\0", tag=1543))
+                self.assertEqual(peer.recv(1), b"\x01")
+            # A silent peer holds nothing up.
+            with socket.socket(socket.AF_UNIX) as silent:
+                silent.connect(self.socket_path(s))
+                later = s.launch(args=["brindlemarsh://open/after-silent"])
+                self.assertEqual(later.wait_exit(timeout=5), 0, later.describe())
+            self.assertEqual(s.report(event="load", since=mark)["href"],
+                             s.app.url("/spa/after-silent"))
+            self.assertNotIn("/spa/other-tag", s.app.paths())
+
+    def test_launches_at_the_same_moment_leave_one_instance_that_hears_every_other(self):
+        count = 20
+        with self.session() as s:
+            # Diagnostics mode, so the log shows each hand-over the running instance takes.
+            launches = [s.launch(args=[f"brindlemarsh://open/n{i}"], app_url=s.app.url("/spa"),
+                                 env={"BRM_DESKTOP_DEBUG": "1"}) for i in range(count)]
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline and sum(p.running() for p in launches) > 1:
+                time.sleep(0.1)
+            running = [p for p in launches if p.running()]
+            self.assertEqual(len(running), 1, "\n".join(p.describe() for p in launches))
+            first = running[0]
+            first.wait_for_stdout(START_LINE, timeout=30)
+            others = [p for p in launches if p is not first]
+            for p in others:
+                self.assertEqual(p.process.returncode, 0, p.describe())
+                self.assertNotRegex(p.stdout(), START_LINE)
+            log = first.stdout()
+            for p in others:
+                self.assertEqual(log.count(f"hand-over from process {p.pid}\n"), 1, log)
+            self.assertEqual(len(self.main_windows(s)), 1)
+            # No link was opened twice.
+            for i in range(count):
+                self.assertLessEqual(s.app.paths().count(f"/spa/n{i}"), 1)
+
+
+if __name__ == "__main__":
+    harness.main(budget=240)
