@@ -13,9 +13,11 @@
 #include "framework/base/fatal.h"
 #include "framework/base/process_args.h"
 #include "framework/base/standard_streams.h"
+#include "framework/notification/notification.h"
 #include "framework/opener/opener.h"
 #include "framework/plugins/log_plugin.h"
 #include "src/app_url.h"
+#include "src/command_dispatcher.h"
 #include "src/context_thread.h"
 #include "src/diagnostics.h"
 #include "src/log_settings.h"
@@ -55,10 +57,11 @@ void run(ContextBody build_context) {
       .plugin(std::make_unique<framework::Opener>())
       .plugin(std::make_unique<framework::NamedComponent>("single-instance"))
       .plugin(std::make_unique<framework::NamedComponent>("deep-link"))
-      .plugin(std::make_unique<framework::NamedComponent>("notification"))
+      .plugin(std::make_unique<framework::Notification>())
       .plugin(std::make_unique<framework::NamedComponent>("updater"))
       .plugin(std::make_unique<framework::NamedComponent>("process"));
   builder.manage(AppStateLock(AppState{app_url}));
+  builder.invoke_handler(&dispatch_command);
   builder.setup([capture = SetupCapture{std::move(parsed).value(), app_url, diagnostics}](
                     framework::App& app) mutable { return setup_app(app, std::move(capture)); });
 

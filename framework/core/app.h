@@ -54,7 +54,10 @@ class AppHandle {
   }
 
   EventId listen(std::string event, EventListener listener) const;
+  void unlisten(EventId id) const;
   void emit(std::string_view event, std::string_view payload) const;
+  // For what the application itself holds: a way back to it that does not keep it alive.
+  std::function<std::optional<AppHandle>()> weak() const;
 
   // Asks for the application's exit with `code`; the run-event callback sees the request.
   void exit(int code) const;

@@ -62,6 +62,19 @@ Result<bool> WebviewWindow::is_devtools_open() const {
   });
 }
 
+bool WebviewWindow::request_new_window(const url::Url& target) const {
+  NavigationHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(core_->windows_mutex);
+    auto it = core_->navigation_handlers.find(label_);
+    if (it == core_->navigation_handlers.end() || !it->second) return false;
+    handler = it->second;
+  }
+  // Whatever the policy answers, no second window is made.
+  (void)handler(target);
+  return true;
+}
+
 WebviewWindowBuilder::WebviewWindowBuilder(std::shared_ptr<AppCore> core, std::string label,
                                            url::Url address)
     : core_(std::move(core)) {
@@ -112,11 +125,22 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   callbacks.on_devtools_changed = [weak, label](bool open) {
     if (auto core = weak.lock()) core->devtools_changed(label, open);
   };
+  callbacks.on_ipc = [weak, label](IpcCall call) {
+    if (auto core = weak.lock())
+      core->handle_call(AppCore::handle_of(core), label, std::move(call));
+  };
+  settings_.invoke_key = core_->invoke_key;
+  settings_.component_scripts.clear();
+  for (auto& component : core_->components) {
+    if (std::string_view script = component->page_script(); !script.empty())
+      settings_.component_scripts.emplace_back(script);
+  }
   Result<WindowId> id = core_->runtime.create_webview_window(settings_, std::move(callbacks));
   if (!id) return make_error("runtime error: " + id.error());
   {
     std::lock_guard<std::mutex> lock(core_->windows_mutex);
     core_->windows.emplace(settings_.label, *id);
+    core_->navigation_handlers.insert_or_assign(settings_.label, on_navigation_);
   }
   return WebviewWindow(core_, settings_.label);
 }

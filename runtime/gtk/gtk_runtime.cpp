@@ -11,6 +11,7 @@
 #include "runtime/gtk/default_handler.h"
 #include "runtime/gtk/inspector.h"
 #include "runtime/gtk/navigation_policy.h"
+#include "runtime/gtk/notification.h"
 #include "runtime/gtk/uri_scheme.h"
 #include "runtime/gtk/web_context.h"
 
@@ -159,6 +160,10 @@ Status GtkRuntime::register_uri_scheme(const std::string& scheme,
 
 Status GtkRuntime::open_with_default_handler(std::string_view uri) {
   return launch_default_handler(uri);
+}
+
+Status GtkRuntime::show_notification(const std::string& title, const std::string& body) {
+  return show_desktop_notification(title, body);
 }
 
 }  // namespace runtime_gtk

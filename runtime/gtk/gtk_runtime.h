@@ -36,6 +36,7 @@ class GtkRuntime : public framework::Runtime {
   framework::Status register_uri_scheme(const std::string& scheme,
                                         framework::SchemeHandler handler) override;
   framework::Status open_with_default_handler(std::string_view uri) override;
+  framework::Status show_notification(const std::string& title, const std::string& body) override;
 
  private:
   framework::Result<WebviewWindow*> find(framework::WindowId window);

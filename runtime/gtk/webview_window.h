@@ -28,6 +28,8 @@ struct WebviewWindow {
   // the policy last allowed, so one navigation is never put to it twice.
   std::deque<std::string> expected_top_level;
   std::string allowed_top_uri;
+  // The address of the top-level document the view last committed: the origin of its calls.
+  std::string committed_uri;
 };
 
 // Builds, loads and shows the window. The returned object is owned by the caller until on_gone.

@@ -42,6 +42,24 @@ class TestRuntime final : public Runtime {
   bool request_navigation(const std::string& label, const std::string& target);
   std::vector<std::string> opened_uris() const;
   std::optional<int> quit_code() const;
+  // What the page's invoke function in window `label` would send, answered before it returns
+  // (commands are synchronous). The window's own key is used unless another one is given.
+  struct PageCall {
+    std::string key;
+    std::string payload = "{}";
+    std::string page_uri;  // the top-level address as the web view reports it
+    bool raw = false;
+    std::optional<std::string> invoke_key;
+    bool from_component_script = false;
+  };
+  struct PageAnswer {
+    bool answered = false;
+    bool ok = false;
+    std::string json;
+  };
+  PageAnswer page_call(const std::string& label, PageCall call);
+  // The notifications shown, as (title, body).
+  std::vector<std::pair<std::string, std::string>> notifications() const;
   // What a web view would get for `uri` from a scheme the framework registered.
   std::optional<SchemeResponse> fetch(const std::string& scheme, std::string_view uri);
 
@@ -66,6 +84,7 @@ class TestRuntime final : public Runtime {
   Result<bool> is_devtools_open(WindowId window) override;
   Status register_uri_scheme(const std::string& scheme, SchemeHandler handler) override;
   Status open_with_default_handler(std::string_view uri) override;
+  Status show_notification(const std::string& title, const std::string& body) override;
 
  private:
   // Records the operation; returns the injected failure, if any.
@@ -83,6 +102,7 @@ class TestRuntime final : public Runtime {
   WindowId next_id_ = 1;
   std::deque<std::function<void()>> queue_;
   std::vector<std::string> opened_;
+  std::vector<std::pair<std::string, std::string>> notifications_;
   std::map<std::string, SchemeHandler> schemes_;
   std::optional<int> quit_code_;
   std::thread::id main_thread_ = std::this_thread::get_id();
