@@ -50,7 +50,12 @@ std::string bytes_property(JSCValue* object, const char* name) {
   return out;
 }
 
+// Holds the reply and its context until the framework has answered, or dropped the call.
 struct Reply {
+  Reply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
   WebKitScriptMessageReply* reply;
   JSCContext* context;
   ~Reply() {
@@ -70,9 +75,7 @@ gboolean take_call(JSCValue* message, WebKitScriptMessageReply* reply, WebviewWi
       call.raw ? bytes_property(message, "payload") : string_property(message, "payload");
   call.page_uri = w.committed_uri;
   call.from_component_script = from_components;
-  auto holder =
-      std::make_shared<Reply>(Reply{webkit_script_message_reply_ref(reply),
-                                    JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))});
+  auto holder = std::make_shared<Reply>(reply, jsc_value_get_context(message));
   call.respond = [holder](bool ok, std::string json) {
     std::string answer = ok ? "{\"status\":\"ok\",\"value\":" : "{\"status\":\"error\",\"value\":";
     answer.append(json).append("}");
