@@ -1,0 +1,118 @@
+"""Page commands from real pages through the invoke function: what a hosted page on
+127.0.0.1 may call and what it is refused, a page outside the grants, frames and forged
+calls, and a notification that reaches a real notification server on the session bus."""
+
+import harness
+from harness.notification_server import NotificationServer
+
+
+def refusal(key):
+    return f"Command {key} not allowed by ACL"
+
+
+class PageCommandsTest(harness.E2ETest):
+    def invoke(self, s, command, args=None, server=None, **step):
+        """Invokes `command` from the page that polls `server` and returns its answer."""
+        server = server or s.app
+        mark = s.reports.mark()
+        server.push(op="invoke", id=mark, command=command, args=args or {}, **step)
+        return s.report(event="answer", id=mark, since=mark)
+
+    def post(self, s, message, server=None):
+        """A message straight to the page's message handler, without the invoke function."""
+        server = server or s.app
+        mark = s.reports.mark()
+        server.push(op="post", id=mark, message=message)
+        return s.report(event="answer", id=mark, since=mark)
+
+    def assert_resolves(self, answer, value=None):
+        self.assertEqual((answer.get("ok"), answer.get("value")), (True, value), answer)
+
+    def assert_rejects(self, answer, error):
+        self.assertEqual((answer.get("ok"), answer.get("error")), (False, error), answer)
+
+    def test_a_hosted_page_calls_what_is_granted_and_nothing_else(self):
+        with self.session() as s:
+            s.launch()
+            s.report(event="load", page="index")
+            other = s.other.url("/other.html")
+            # (command, arguments, expected error or None for a null answer)
+            cases = [
+                ("desktop_focus_main_window", {}, None),
+                ("desktop_focus_main_window", {"ignored": [1, 2]}, None),
+                ("plugin:webview|webview_show", {}, None),
+                ("plugin:webview|set_webview_focus", {}, None),
+                ("reload_main_webview", {}, refusal("reload_main_webview")),
+                ("get_configured_app_url", {}, refusal("get_configured_app_url")),
+                ("desktop_toggle_devtools", {}, refusal("desktop_toggle_devtools")),
+                ("desktop_open_log_directory", {}, refusal("desktop_open_log_directory")),
+                ("Reload_main_webview", {}, refusal("Reload_main_webview")),
+                ("plugin:window|title", {}, refusal("plugin:window|title")),
+                ("plugin:app|version", {}, refusal("plugin:app|version")),
+                ("plugin:log|log", {"level": 3, "message": "x"}, refusal("plugin:log|log")),
+                # The page's own script may not open addresses.
+                ("plugin:opener|open_url", {"url": other}, refusal("plugin:opener|open_url")),
+            ]
+            for command, args, error in cases:
+                with self.subTest(command=command, args=args):
+                    answer = self.invoke(s, command, args)
+                    if error is None:
+                        self.assert_resolves(answer)
+                    else:
+                        self.assert_rejects(answer, error)
+            with self.subTest("raw bytes"):
+                self.assert_resolves(self.invoke(s, "desktop_focus_main_window", bytes=[0, 255]))
+            with self.subTest("notification queries"):
+                self.assert_resolves(
+                    self.invoke(s, "plugin:notification|is_permission_granted"), True)
+                self.assert_resolves(self.invoke(s, "plugin:notification|get_active"), [])
+            self.assertEqual(s.handler.captured(), [])
+
+    def test_a_notification_reaches_the_notification_server(self):
+        with self.session() as s:
+            server = NotificationServer(s.sandbox, s.xvfb.name)
+            try:
+                s.launch()
+                s.report(event="load", page="index")
+                answer = self.invoke(s, "plugin:notification|notify",
+                                     {"options": {"title": "Incoming call", "body": "Ada"}})
+                self.assert_resolves(answer)
+                server.wait_for("Incoming call")
+                self.assertEqual(server.bodies(), ["Ada"])
+            finally:
+                server.stop()
+
+    def test_a_page_outside_the_grants_is_refused_everything(self):
+        # A second loopback address: served and loaded like the hosted page, granted nothing.
+        with self.session(app_host="127.0.0.2") as s:
+            s.launch()
+            s.report(event="load", page="index")
+            for command in ("desktop_focus_main_window", "desktop_sync_tray_call_state",
+                            "desktop_dispatch_call_control", "plugin:notification|notify",
+                            "plugin:webview|webview_show"):
+                with self.subTest(command=command):
+                    self.assert_rejects(self.invoke(s, command), refusal(command))
+
+    def test_frames_and_calls_without_the_key_cannot_call(self):
+        with self.session() as s:
+            s.launch()
+            s.report(event="load", page="index")
+            call = {"command": "desktop_focus_main_window", "raw": False, "payload": "{}"}
+            for key in (None, "", "0" * 32):
+                message = dict(call) if key is None else dict(call, key=key)
+                with self.subTest(key=key):
+                    self.assertTrue(self.post(s, message).get("dropped"))
+            mark = s.reports.mark()
+            s.app.push(op="iframe", src=s.other.url("/frame.html"))
+            frame = s.report(event="load", page="frame", since=mark)
+            self.assertEqual((frame["_server"], frame["top"]), ("other", False))
+            self.assertTrue(self.invoke(s, "desktop_focus_main_window", server=s.other)
+                            .get("missing"))
+            answer = self.post(s, dict(call, key="0" * 32), server=s.other)
+            self.assertTrue(answer.get("dropped") or answer.get("missing"), answer)
+            # The top page still calls as before.
+            self.assert_resolves(self.invoke(s, "desktop_focus_main_window"))
+
+
+if __name__ == "__main__":
+    harness.main(budget=110)
