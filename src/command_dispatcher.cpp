@@ -4,8 +4,10 @@
 
 #include "framework/core/command_args.h"
 #include "src/app_url.h"
+#include "src/call_control.h"
 #include "src/lib.h"
 #include "src/setup.h"
+#include "src/tray_state.h"
 #include "src/window_operations.h"
 
 namespace brm {
@@ -69,6 +71,31 @@ bool dispatch_command(const framework::AppHandle& app, framework::InvokeRequest&
       if (name != "desktop_open_log_directory") return false;
       request.answer(open_log_directory(app));
       return true;
+    case 28: {
+      if (name != "desktop_sync_tray_call_state") return false;
+      auto controller = framework::state_arg<TrayState>(app, request, "controller");
+      if (!controller) {
+        request.reject(controller.error());
+        return true;
+      }
+      auto state = framework::command_arg(request, "state", parse_tray_call_state_payload);
+      if (!state) {
+        request.reject(state.error());
+        return true;
+      }
+      request.answer(desktop_sync_tray_call_state(**controller, *state));
+      return true;
+    }
+    case 29: {
+      if (name != "desktop_dispatch_call_control") return false;
+      auto action = framework::command_arg(request, "action", framework::read_string);
+      if (!action) {
+        request.reject(action.error());
+        return true;
+      }
+      request.answer(desktop_dispatch_call_control(app, *action));
+      return true;
+    }
     default:
       return false;
   }

@@ -13,6 +13,7 @@
 #include "framework/base/fatal.h"
 #include "framework/base/process_args.h"
 #include "framework/base/standard_streams.h"
+#include "framework/global_shortcut/global_shortcut.h"
 #include "framework/notification/notification.h"
 #include "framework/opener/opener.h"
 #include "framework/plugins/log_plugin.h"
@@ -52,7 +53,7 @@ void run(ContextBody build_context) {
   if (diagnostics) write_stderr_line(std::string(kDiagnosticsBanner));
 
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::NamedComponent>("global-shortcut"))
+  builder.plugin(std::make_unique<framework::GlobalShortcut>())
       .plugin(std::make_unique<framework::LogPlugin>(log_settings(diagnostics)))
       .plugin(std::make_unique<framework::Opener>())
       .plugin(std::make_unique<framework::NamedComponent>("single-instance"))

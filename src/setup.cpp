@@ -4,7 +4,9 @@
 
 #include "context/identity.h"
 #include "framework/log/log.h"
+#include "src/global_shortcuts.h"
 #include "src/navigation.h"
+#include "src/tray.h"
 
 namespace brm {
 
@@ -33,6 +35,9 @@ framework::Status setup_app(framework::App& app, SetupCapture capture) {
             .build();
     if (!window) return std::move(window).take_error();
   }
+
+  if (framework::Status tray = create_tray(app, capture.diagnostics); !tray) return tray;
+  register_global_shortcuts(app);
 
   if (capture.diagnostics) {
     if (auto main = app.get_webview_window(kMainLabel)) (void)main->open_devtools();

@@ -63,6 +63,8 @@ R on_main_thread(Runtime& runtime, std::function<R()> op) {
 }
 template Status on_main_thread<Status>(Runtime&, std::function<Status()>);
 template Result<bool> on_main_thread<Result<bool>>(Runtime&, std::function<Result<bool>()>);
+template Result<std::uint64_t> on_main_thread<Result<std::uint64_t>>(
+    Runtime&, std::function<Result<std::uint64_t>()>);
 
 // --- AppHandle
 

@@ -74,6 +74,9 @@ class AppHandle {
   friend class AppBuilder;
   friend class WebviewWindow;
   friend class WebviewWindowBuilder;
+  friend class MenuItem;
+  friend class TrayIconBuilder;
+  friend class GlobalShortcut;
   friend struct AppCore;
   StateStore& state_store() const;
   std::vector<Component*> components() const;

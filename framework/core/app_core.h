@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/app.h"
+#include "framework/core/menu.h"
 
 namespace framework {
 
@@ -28,6 +29,7 @@ struct AppCore {
   SetupHook setup;
   RunCallback run_callback;
   const std::string invoke_key;
+  MenuEvents menu_events;
 
   std::mutex windows_mutex;
   std::map<std::string, WindowId, std::less<>> windows;

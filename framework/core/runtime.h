@@ -73,6 +73,56 @@ struct SchemeResponse {
 // Called on the main thread with the whole request URI.
 using SchemeHandler = std::function<SchemeResponse(std::string_view uri)>;
 
+struct Image;
+using MenuItemId = std::uint64_t;
+using MenuId = std::uint64_t;
+using TrayId = std::uint64_t;
+using HotkeyId = std::uint64_t;
+
+struct MenuItemSettings {
+  std::string id;
+  std::string text;
+  bool enabled = true;
+  std::optional<std::string> accelerator;
+};
+
+enum class MouseButton : std::uint8_t { left, right, middle };
+enum class MouseButtonState : std::uint8_t { up, down };
+
+// What happened on a tray icon: button presses and releases, double clicks, the pointer.
+struct TrayIconEvent {
+  enum class Kind : std::uint8_t { click, double_click, enter, move, leave };
+  Kind kind = Kind::click;
+  std::string id;  // the tray icon's
+  MouseButton button = MouseButton::left;
+  MouseButtonState button_state = MouseButtonState::up;
+};
+
+struct TrayIconSettings {
+  std::string id;
+  std::string tooltip;
+  const Image* icon = nullptr;  // none: the icon has no picture of its own
+  // The program's window icon, for a desktop whose tray cannot show an icon without a picture.
+  const Image* fallback_icon = nullptr;
+  bool menu_on_left_click = true;  // the menu opens on a left-button release (right always)
+};
+
+// Calls from the runtime into the framework for a tray icon. Main thread.
+struct TrayCallbacks {
+  std::function<void(const TrayIconEvent& event)> on_event;
+};
+
+enum class HotkeyModifier : std::uint8_t { shift = 1, control = 2, alt = 4, super = 8 };
+// A system-wide key combination: modifiers (HotkeyModifier bits) and a letter or digit key,
+// given as its upper-case character ('I', '5').
+struct Hotkey {
+  std::uint8_t modifiers = 0;
+  char key = 0;
+};
+enum class HotkeyState : std::uint8_t { pressed, released };
+// A refusal because another program holds the combination, told apart from other failures.
+inline constexpr const char* kHotkeyHeldElsewhere = "held by another program";
+
 class Runtime {
  public:
   virtual ~Runtime() = default;
@@ -101,6 +151,25 @@ class Runtime {
   virtual Status open_devtools(WindowId window) = 0;
   virtual Status close_devtools(WindowId window) = 0;
   virtual Result<bool> is_devtools_open(WindowId window) = 0;
+
+  // Menus and tray icons. Main thread only. An item or a menu lives until released; a menu
+  // set on a tray icon stays usable by the icon until the icon gets another one.
+  virtual Result<MenuItemId> create_menu_item(const MenuItemSettings& settings,
+                                              std::function<void()> on_activate) = 0;
+  virtual Result<MenuId> create_menu(const std::vector<MenuItemId>& items) = 0;
+  virtual void release_menu_item(MenuItemId item) = 0;
+  virtual void release_menu(MenuId menu) = 0;
+  virtual Result<TrayId> create_tray_icon(const TrayIconSettings& settings,
+                                          std::optional<MenuId> menu, TrayCallbacks callbacks) = 0;
+  virtual Status set_tray_menu(TrayId tray, std::optional<MenuId> menu) = 0;
+
+  // System-wide shortcuts, delivered whichever program has the keyboard. Main thread only;
+  // `on_event` runs on the main thread for every press and release the system reports (held
+  // keys may report repeated presses). A combination another program holds fails with
+  // exactly kHotkeyHeldElsewhere.
+  virtual Result<HotkeyId> register_hotkey(const Hotkey& hotkey,
+                                           std::function<void(HotkeyState)> on_event) = 0;
+  virtual Status unregister_hotkey(HotkeyId hotkey) = 0;
 
   // Opens a URI (http:, mailto:, file: for paths, ...) with the desktop's default handler,
   // naming no program and never through a shell.

@@ -166,6 +166,32 @@ Status GtkRuntime::show_notification(const std::string& title, const std::string
   return show_desktop_notification(title, body);
 }
 
+// Placeholders until the tray icon and the key grabs land: accepted and shown nowhere.
+Result<framework::MenuItemId> GtkRuntime::create_menu_item(const framework::MenuItemSettings&,
+                                                           std::function<void()>) {
+  return next_id_++;
+}
+Result<framework::MenuId> GtkRuntime::create_menu(const std::vector<framework::MenuItemId>&) {
+  return next_id_++;
+}
+void GtkRuntime::release_menu_item(framework::MenuItemId) {}
+void GtkRuntime::release_menu(framework::MenuId) {}
+Result<framework::TrayId> GtkRuntime::create_tray_icon(const framework::TrayIconSettings&,
+                                                       std::optional<framework::MenuId>,
+                                                       framework::TrayCallbacks) {
+  return next_id_++;
+}
+Status GtkRuntime::set_tray_menu(framework::TrayId, std::optional<framework::MenuId>) {
+  return {};
+}
+Result<framework::HotkeyId> GtkRuntime::register_hotkey(
+    const framework::Hotkey&, std::function<void(framework::HotkeyState)>) {
+  return next_id_++;
+}
+Status GtkRuntime::unregister_hotkey(framework::HotkeyId) {
+  return {};
+}
+
 }  // namespace runtime_gtk
 
 namespace framework {

@@ -38,6 +38,22 @@ class GtkRuntime : public framework::Runtime {
   framework::Status open_with_default_handler(std::string_view uri) override;
   framework::Status show_notification(const std::string& title, const std::string& body) override;
 
+  framework::Result<framework::MenuItemId> create_menu_item(
+      const framework::MenuItemSettings& settings, std::function<void()> on_activate) override;
+  framework::Result<framework::MenuId> create_menu(
+      const std::vector<framework::MenuItemId>& items) override;
+  void release_menu_item(framework::MenuItemId item) override;
+  void release_menu(framework::MenuId menu) override;
+  framework::Result<framework::TrayId> create_tray_icon(
+      const framework::TrayIconSettings& settings, std::optional<framework::MenuId> menu,
+      framework::TrayCallbacks callbacks) override;
+  framework::Status set_tray_menu(framework::TrayId tray,
+                                  std::optional<framework::MenuId> menu) override;
+  framework::Result<framework::HotkeyId> register_hotkey(
+      const framework::Hotkey& hotkey,
+      std::function<void(framework::HotkeyState)> on_event) override;
+  framework::Status unregister_hotkey(framework::HotkeyId hotkey) override;
+
  private:
   framework::Result<WebviewWindow*> find(framework::WindowId window);
   framework::Status act_on(framework::WindowId window,

@@ -25,6 +25,10 @@ void TestRuntime::reset() {
   notifications_.clear();
   schemes_.clear();
   quit_code_.reset();
+  menu_items_.clear();
+  menus_.clear();
+  trays_.clear();
+  hotkeys_.clear();
   main_thread_ = std::this_thread::get_id();
 }
 
@@ -41,8 +45,10 @@ void TestRuntime::fail(const std::string& operation, std::string text) {
 std::optional<std::string> TestRuntime::record(const std::string& operation,
                                                const std::string& detail) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  operations_.push_back(detail.empty() ? operation : operation + " " + detail);
-  auto it = failures_.find(operation);
+  const std::string full = detail.empty() ? operation : operation + " " + detail;
+  operations_.push_back(full);
+  auto it = failures_.find(full);
+  if (it == failures_.end()) it = failures_.find(operation);
   if (it == failures_.end()) return std::nullopt;
   return it->second;
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,12 +27,23 @@ class TestRuntime final : public Runtime {
     std::vector<std::string> evaluated;
   };
 
+  struct Tray {
+    std::string id;
+    std::string tooltip;
+    bool has_icon = false;
+    bool has_fallback_icon = false;
+    bool menu_on_left_click = true;
+    std::optional<MenuId> menu;
+    TrayCallbacks callbacks;
+  };
+
   // Forgets everything: windows, records, failures, queued work.
   void reset();
 
   // The operations in order, e.g. "show main", "navigate main http://x/".
   std::vector<std::string> operations() const;
-  // Makes every later call of `operation` (e.g. "show") fail with `text`.
+  // Makes every later call of `operation` (e.g. "show") fail with `text`; "operation detail"
+  // (e.g. "create_menu_item devtools") fails only the calls with that detail.
   void fail(const std::string& operation, std::string text);
 
   // The simulated user and system.
@@ -41,6 +53,19 @@ class TestRuntime final : public Runtime {
   // What the page would do: a top-level navigation request; returns the policy's answer.
   bool request_navigation(const std::string& label, const std::string& target);
   std::vector<std::string> opened_uris() const;
+  // The tray icons, oldest first, and the items (id and text) of a tray's current menu.
+  std::vector<Tray> trays() const;
+  std::vector<MenuItemSettings> tray_menu(std::size_t tray = 0) const;
+  // A pick in a tray's current menu; false when it shows no such item.
+  bool pick_tray_menu_item(const std::string& id, std::size_t tray = 0);
+  void tray_icon_event(const TrayIconEvent& event, std::size_t tray = 0);
+  // Menus and items the framework has not released yet.
+  std::size_t live_menus() const;
+  std::size_t live_menu_items() const;
+  // The system reporting a registered combination; false when none is registered.
+  bool hotkey_event(const Hotkey& hotkey, HotkeyState state);
+  // The combinations registered now, as "control+shift+alt+I".
+  std::vector<std::string> registered_hotkeys() const;
   std::optional<int> quit_code() const;
   // What the page's invoke function in window `label` would send, answered before it returns
   // (commands are synchronous). The window's own key is used unless another one is given.
@@ -86,7 +111,31 @@ class TestRuntime final : public Runtime {
   Status open_with_default_handler(std::string_view uri) override;
   Status show_notification(const std::string& title, const std::string& body) override;
 
+  Result<MenuItemId> create_menu_item(const MenuItemSettings& settings,
+                                      std::function<void()> on_activate) override;
+  Result<MenuId> create_menu(const std::vector<MenuItemId>& items) override;
+  void release_menu_item(MenuItemId item) override;
+  void release_menu(MenuId menu) override;
+  Result<TrayId> create_tray_icon(const TrayIconSettings& settings, std::optional<MenuId> menu,
+                                  TrayCallbacks callbacks) override;
+  Status set_tray_menu(TrayId tray, std::optional<MenuId> menu) override;
+  Result<HotkeyId> register_hotkey(const Hotkey& hotkey,
+                                   std::function<void(HotkeyState)> on_event) override;
+  Status unregister_hotkey(HotkeyId hotkey) override;
+
  private:
+  struct MenuItemRecord {
+    MenuItemSettings settings;
+    std::function<void()> on_activate;
+  };
+  using ItemPtr = std::shared_ptr<const MenuItemRecord>;
+  struct HotkeyRecord {
+    Hotkey hotkey;
+    std::function<void(HotkeyState)> on_event;
+  };
+  std::string menu_detail(const std::vector<ItemPtr>& items) const;
+  const Tray* tray_at(std::size_t index) const;
+
   // Records the operation; returns the injected failure, if any.
   std::optional<std::string> record(const std::string& operation, const std::string& detail);
   Window* find(WindowId id);
@@ -105,6 +154,12 @@ class TestRuntime final : public Runtime {
   std::vector<std::pair<std::string, std::string>> notifications_;
   std::map<std::string, SchemeHandler> schemes_;
   std::optional<int> quit_code_;
+  std::uint64_t next_object_id_ = 1;
+  std::map<MenuItemId, ItemPtr> menu_items_;
+  // A menu holds its items, so releasing an item does not take it out of a menu.
+  std::map<MenuId, std::vector<ItemPtr>> menus_;
+  std::map<TrayId, Tray> trays_;
+  std::map<HotkeyId, HotkeyRecord> hotkeys_;
   std::thread::id main_thread_ = std::this_thread::get_id();
 };
 

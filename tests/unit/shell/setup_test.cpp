@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "framework/global_shortcut/global_shortcut.h"
 #include "framework/opener/opener.h"
 #include "shell_fixture.h"
 
@@ -21,7 +22,8 @@ class SetupTest : public ::testing::Test {
   framework::App run_setup(bool diagnostics, const std::string& app_url,
                            std::function<void(framework::App&)> before = nullptr) {
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::Opener>());
+    builder.plugin(std::make_unique<framework::GlobalShortcut>())
+        .plugin(std::make_unique<framework::Opener>());
     builder.setup([=](framework::App& app) {
       if (before) before(app);
       return brm::setup_app(app, brm::SetupCapture{url(app_url), app_url, diagnostics});
