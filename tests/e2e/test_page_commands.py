@@ -2,8 +2,13 @@
 127.0.0.1 may call and what it is refused, a page outside the grants, frames and forged
 calls, and a notification that reaches a real notification server on the session bus."""
 
+import time
+
 import harness
 from harness.notification_server import NotificationServer
+
+# How long an event that should not come is given to show up.
+GRACE = 1.0
 
 
 def refusal(key):
@@ -67,6 +72,32 @@ class PageCommandsTest(harness.E2ETest):
                     self.invoke(s, "plugin:notification|is_permission_granted"), True)
                 self.assert_resolves(self.invoke(s, "plugin:notification|get_active"), [])
             self.assertEqual(s.handler.captured(), [])
+
+    def test_call_state_reports_and_call_controls(self):
+        with self.session() as s:
+            s.launch()
+            s.report(event="load", page="index")
+            sync = "desktop_sync_tray_call_state"
+            self.assert_resolves(self.invoke(s, sync, {"state": {"active": True, "muted": False}}))
+            self.assert_resolves(self.invoke(s, sync, {"state": [True, True]}))
+            self.assert_rejects(
+                self.invoke(s, sync, {"state": [True]}),
+                f"invalid args `state` for command `{sync}`: invalid length 1, expected struct "
+                "TrayCallStatePayload with 2 elements")
+            mark = s.reports.mark()
+            answer = self.invoke(s, "desktop_dispatch_call_control", {"action": "toggle-mute"})
+            self.assert_resolves(answer)
+            event = s.report(event="call-control", since=mark)
+            self.assertEqual((event["detail"], event["bubbles"], event["cancelable"]),
+                             ("toggle-mute", False, False))
+            for action in ("END-CALL", " end-call", ""):
+                with self.subTest(action=action):
+                    self.assert_rejects(
+                        self.invoke(s, "desktop_dispatch_call_control", {"action": action}),
+                        "invalid call control action")
+            time.sleep(GRACE)
+            events = [r for r in s.reports.snapshot()[mark:] if r["event"] == "call-control"]
+            self.assertEqual(len(events), 1, events)
 
     def test_a_notification_reaches_the_notification_server(self):
         with self.session() as s:
