@@ -32,6 +32,13 @@ void TestRuntime::reset() {
   main_thread_ = std::this_thread::get_id();
 }
 
+void TestRuntime::forget_records() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  operations_.clear();
+  opened_.clear();
+  notifications_.clear();
+}
+
 std::vector<std::string> TestRuntime::operations() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return operations_;

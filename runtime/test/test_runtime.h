@@ -39,6 +39,8 @@ class TestRuntime final : public Runtime {
 
   // Forgets everything: windows, records, failures, queued work.
   void reset();
+  // Forgets only what was recorded (operations, opened addresses, notifications).
+  void forget_records();
 
   // The operations in order, e.g. "show main", "navigate main http://x/".
   std::vector<std::string> operations() const;
