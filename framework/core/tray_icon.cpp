@@ -5,6 +5,7 @@
 #include <atomic>
 #include <utility>
 
+#include "framework/base/fatal.h"
 #include "framework/core/app_core.h"
 #include "framework/core/menu_resource.h"
 
@@ -21,15 +22,21 @@ std::string generated_tray_id() {
 }
 }  // namespace
 
-TrayIcon::TrayIcon(AppHandle app, std::string id, TrayId runtime_id,
+TrayIcon::TrayIcon(std::weak_ptr<AppCore> core, std::string id, TrayId runtime_id,
                    std::shared_ptr<MenuResource> menu)
-    : app_(std::move(app)),
+    : core_(std::move(core)),
       id_(std::move(id)),
       runtime_id_(runtime_id),
       menu_(std::make_shared<std::shared_ptr<MenuResource>>(std::move(menu))) {}
 
+AppHandle TrayIcon::app_handle() const {
+  std::shared_ptr<AppCore> core = core_.lock();
+  if (!core) fatal_error("a tray icon was used after its application ended");
+  return AppCore::handle_of(std::move(core));
+}
+
 Status TrayIcon::set_menu(const Menu& menu) const {
-  Runtime& runtime = app_.runtime();
+  Runtime& runtime = app_handle().runtime();
   MenuId menu_id = menu.runtime_id();
   Status set = on_main_thread<Status>(runtime, [&runtime, tray = runtime_id_, menu_id] {
     return runtime.set_tray_menu(tray, menu_id);
@@ -89,7 +96,7 @@ Result<TrayIcon> TrayIconBuilder::build(const AppHandle& app) {
   Result<TrayId> created = runtime.create_tray_icon(settings, menu, std::move(callbacks));
   if (!created) return tray_error(created.error());
   if (on_menu_event_) app.core_->menu_events.add(std::move(on_menu_event_));
-  return TrayIcon(app, id_, *created, menu_);
+  return TrayIcon(app.core_, id_, *created, menu_);
 }
 
 }  // namespace framework

@@ -18,15 +18,17 @@ class TrayIcon {
  public:
   const std::string& id() const { return id_; }
   // The application the icon belongs to; its menus are made through it.
-  const AppHandle& app_handle() const { return app_; }
+  AppHandle app_handle() const;
   // Replaces the icon's menu. Errors read "tray icon error: " and the runtime's text.
   Status set_menu(const Menu& menu) const;
 
  private:
   friend class TrayIconBuilder;
-  TrayIcon(AppHandle app, std::string id, TrayId runtime_id, std::shared_ptr<MenuResource> menu);
+  TrayIcon(std::weak_ptr<AppCore> core, std::string id, TrayId runtime_id,
+           std::shared_ptr<MenuResource> menu);
 
-  AppHandle app_;
+  // Weak: the icon is kept in the application's own state store.
+  std::weak_ptr<AppCore> core_;
   std::string id_;
   TrayId runtime_id_;
   // The menu the icon shows, kept alive for as long as it is shown.

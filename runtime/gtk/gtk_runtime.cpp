@@ -166,30 +166,53 @@ Status GtkRuntime::show_notification(const std::string& title, const std::string
   return show_desktop_notification(title, body);
 }
 
-// Placeholders until the tray icon and the key grabs land: accepted and shown nowhere.
-Result<framework::MenuItemId> GtkRuntime::create_menu_item(const framework::MenuItemSettings&,
-                                                           std::function<void()>) {
-  return next_id_++;
+Result<framework::MenuItemId> GtkRuntime::create_menu_item(
+    const framework::MenuItemSettings& settings, std::function<void()> on_activate) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  return menus_.create_item(settings, std::move(on_activate));
 }
-Result<framework::MenuId> GtkRuntime::create_menu(const std::vector<framework::MenuItemId>&) {
-  return next_id_++;
+
+Result<framework::MenuId> GtkRuntime::create_menu(const std::vector<framework::MenuItemId>& items) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  return menus_.create_menu(items);
 }
-void GtkRuntime::release_menu_item(framework::MenuItemId) {}
-void GtkRuntime::release_menu(framework::MenuId) {}
-Result<framework::TrayId> GtkRuntime::create_tray_icon(const framework::TrayIconSettings&,
-                                                       std::optional<framework::MenuId>,
-                                                       framework::TrayCallbacks) {
-  return next_id_++;
+
+void GtkRuntime::release_menu_item(framework::MenuItemId item) {
+  menus_.release_item(item);
 }
-Status GtkRuntime::set_tray_menu(framework::TrayId, std::optional<framework::MenuId>) {
+
+void GtkRuntime::release_menu(framework::MenuId menu) {
+  menus_.release_menu(menu);
+}
+
+Result<framework::TrayId> GtkRuntime::create_tray_icon(const framework::TrayIconSettings& settings,
+                                                       std::optional<framework::MenuId> menu,
+                                                       framework::TrayCallbacks callbacks) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  GtkMenu* shown = nullptr;
+  if (menu && !(shown = menus_.hold(*menu))) return make_error("no such menu");
+  framework::TrayId id = next_id_++;
+  trays_.emplace(id, make_status_icon(settings, shown, std::move(callbacks), menus_));
+  return id;
+}
+
+Status GtkRuntime::set_tray_menu(framework::TrayId tray, std::optional<framework::MenuId> menu) {
+  auto it = trays_.find(tray);
+  if (it == trays_.end()) return make_error("no tray icon with id " + std::to_string(tray));
+  GtkMenu* shown = nullptr;
+  if (menu && !(shown = menus_.hold(*menu))) return make_error("no such menu");
+  set_status_icon_menu(*it->second, shown);
   return {};
 }
+
 Result<framework::HotkeyId> GtkRuntime::register_hotkey(
-    const framework::Hotkey&, std::function<void(framework::HotkeyState)>) {
-  return next_id_++;
+    const framework::Hotkey& hotkey, std::function<void(framework::HotkeyState)> on_event) {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  return hotkeys_.add(hotkey, std::move(on_event));
 }
-Status GtkRuntime::unregister_hotkey(framework::HotkeyId) {
-  return {};
+
+Status GtkRuntime::unregister_hotkey(framework::HotkeyId hotkey) {
+  return hotkeys_.remove(hotkey);
 }
 
 }  // namespace runtime_gtk

@@ -7,7 +7,10 @@
 #include <thread>
 
 #include "framework/core/runtime.h"
+#include "runtime/gtk/menus.h"
+#include "runtime/gtk/status_icon.h"
 #include "runtime/gtk/webview_window.h"
+#include "runtime/gtk/x11_hotkeys.h"
 
 namespace runtime_gtk {
 
@@ -67,6 +70,9 @@ class GtkRuntime : public framework::Runtime {
   int exit_code_ = 0;
   framework::WindowId next_id_ = 1;
   std::map<framework::WindowId, std::unique_ptr<WebviewWindow>> windows_;
+  Menus menus_;
+  std::map<framework::TrayId, std::unique_ptr<StatusIcon>> trays_;
+  X11Hotkeys hotkeys_;
 };
 
 }  // namespace runtime_gtk

@@ -2,10 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/global_shortcut/global_shortcut.h"
 #include "framework/opener/opener.h"
 #include "shell_fixture.h"
+#include "src/tray_state.h"
 
 namespace {
 
@@ -86,6 +88,103 @@ TEST_F(SetupTest, AWindowThatCannotBeCreatedEndsTheProcessWithTheHookError) {
   EXPECT_EXIT(run_setup(false, "http://127.0.0.1:4100"), ::testing::ExitedWithCode(101),
               "^Failed to setup app: error encountered during setup hook: runtime error: cannot "
               "open display\n$");
+}
+
+// The operations of the tray and the shortcuts, in order.
+std::vector<std::string> tray_and_shortcut_ops() {
+  std::vector<std::string> ops;
+  for (const std::string& op : test_runtime().operations())
+    if (op.starts_with("create_menu") || op.starts_with("create_tray") ||
+        op.starts_with("register_hotkey") || op.starts_with("open_devtools"))
+      ops.push_back(op);
+  return ops;
+}
+
+TEST_F(SetupTest, BuildsTheTrayThenRegistersTheShortcutsInBothModes) {
+  const struct {
+    bool diagnostics;
+    std::vector<std::string> ops;
+  } modes[] = {
+      {false,
+       {"create_menu_item show", "create_menu_item open_logs", "create_menu_item devtools",
+        "create_menu_item quit", "create_menu_item check_updates",
+        "create_menu show check_updates open_logs quit", "create_tray_icon Brindlemarsh",
+        "register_hotkey control+shift+alt+I", "register_hotkey control+shift+alt+L"}},
+      {true,
+       {"create_menu_item show", "create_menu_item open_logs", "create_menu_item devtools",
+        "create_menu_item quit", "create_menu show open_logs devtools quit",
+        "create_tray_icon Brindlemarsh", "register_hotkey control+shift+alt+I",
+        "register_hotkey control+shift+alt+L", "open_devtools main"}},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.diagnostics);
+    test_runtime().reset();
+    framework::App app = run_setup(mode.diagnostics, "http://127.0.0.1:4100");
+    EXPECT_EQ(tray_and_shortcut_ops(), mode.ops);
+    ASSERT_EQ(test_runtime().trays().size(), 1u);
+    const auto tray = test_runtime().trays()[0];
+    EXPECT_EQ(tray.tooltip, "Brindlemarsh");
+    EXPECT_FALSE(tray.has_icon);
+    EXPECT_TRUE(tray.menu_on_left_click);
+    EXPECT_THAT(tray.id, ::testing::MatchesRegex(std::to_string(::getpid()) + "-[1-9][0-9]*"));
+    auto* state = app.try_state<brm::TrayState>();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->diagnostics, mode.diagnostics);
+    EXPECT_FALSE(*state->call_active.lock());
+    EXPECT_FALSE(*state->call_muted.lock());
+  }
+}
+
+TEST_F(SetupTest, ATrayFailureEndsTheProcessWithTheHookError) {
+  const struct {
+    bool diagnostics;
+    const char* operation;
+    const char* message;
+  } cases[] = {
+      // Made in both modes, so its failure counts also where it would not be shown.
+      {false, "create_menu_item devtools", "menu error: no item"},
+      {true, "create_menu_item devtools", "menu error: no item"},
+      {false, "create_menu", "menu error: no menu"},
+      {false, "create_tray_icon", "tray icon error: no tray"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    test_runtime().reset();
+    const std::string message = c.message;
+    test_runtime().fail(c.operation, message.substr(message.find(": ") + 2));
+    EXPECT_EXIT(run_setup(c.diagnostics, "http://127.0.0.1:4100"), ::testing::ExitedWithCode(101),
+                "^Failed to setup app: error encountered during setup hook: " + message + "\n$");
+  }
+}
+
+TEST_F(SetupTest, ARefusedFirstShortcutIsOneWarningAndTheSecondIsNotTried) {
+  CapturedLog log;
+  test_runtime().fail("register_hotkey control+shift+alt+I", framework::kHotkeyHeldElsewhere);
+  framework::App app = run_setup(false, "http://127.0.0.1:4100");
+  EXPECT_THAT(test_runtime().registered_hotkeys(), ::testing::IsEmpty());
+  EXPECT_EQ(tray_and_shortcut_ops().back(), "register_hotkey control+shift+alt+I");
+  EXPECT_EQ(log.records().front(),
+            "WARN brindlemarsh_desktop_lib global shortcut registration failed: HotKey already "
+            "registered: Ctrl+Shift+Alt+I");
+  EXPECT_EQ(log.records().size(), 2u);  // and the start line
+}
+
+TEST_F(SetupTest, ARefusedSecondShortcutLeavesTheFirstWorking) {
+  CapturedLog log;
+  test_runtime().fail("register_hotkey control+shift+alt+L",
+                      "BadValue (integer parameter out of range for operation)");
+  framework::App app = run_setup(false, "http://127.0.0.1:4100");
+  EXPECT_EQ(log.records().front(),
+            "WARN brindlemarsh_desktop_lib global shortcut registration failed: BadValue (integer "
+            "parameter out of range for operation)");
+  EXPECT_THAT(test_runtime().registered_hotkeys(), ElementsAre("control+shift+alt+I"));
+  using framework::HotkeyModifier;
+  const framework::Hotkey i{static_cast<std::uint8_t>(static_cast<int>(HotkeyModifier::control) |
+                                                      static_cast<int>(HotkeyModifier::shift) |
+                                                      static_cast<int>(HotkeyModifier::alt)),
+                            'I'};
+  ASSERT_TRUE(test_runtime().hotkey_event(i, framework::HotkeyState::pressed));
+  EXPECT_TRUE(test_runtime().window("main")->devtools_open);
 }
 
 class RunEventTest : public SetupTest {};

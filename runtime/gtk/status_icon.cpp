@@ -1,0 +1,117 @@
+#include "runtime/gtk/status_icon.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "framework/base/fatal.h"
+#include "framework/core/app_context.h"
+
+namespace runtime_gtk {
+
+namespace {
+
+using framework::MouseButton;
+using framework::MouseButtonState;
+using framework::TrayIconEvent;
+
+GdkPixbuf* pixbuf_of(const framework::Image& image) {
+  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+                                static_cast<int>(image.height), static_cast<int>(image.width * 4));
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+bool button_of(guint number, MouseButton& button) {
+  switch (number) {
+    case 1:
+      button = MouseButton::left;
+      return true;
+    case 2:
+      button = MouseButton::middle;
+      return true;
+    case 3:
+      button = MouseButton::right;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void deliver(StatusIcon& s, TrayIconEvent::Kind kind, MouseButton button, MouseButtonState state) {
+  if (!s.callbacks.on_event) return;
+  try {
+    s.callbacks.on_event(TrayIconEvent{kind, s.id, button, state});
+  } catch (const std::exception& e) {
+    framework::fatal_error(std::string("a tray icon handler failed: ") + e.what());
+  }
+}
+
+gboolean on_button_press(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+  auto& s = *static_cast<StatusIcon*>(data);
+  MouseButton button;
+  if (!button_of(event->button, button)) return FALSE;
+  if (event->type == GDK_BUTTON_PRESS) {
+    deliver(s, TrayIconEvent::Kind::click, button, MouseButtonState::down);
+  } else if (event->type == GDK_2BUTTON_PRESS) {
+    deliver(s, TrayIconEvent::Kind::double_click, button, MouseButtonState::down);
+  }
+  return TRUE;  // the icon's own activate and popup-menu signals are not used
+}
+
+gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+  auto& s = *static_cast<StatusIcon*>(data);
+  MouseButton button;
+  if (!button_of(event->button, button)) return FALSE;
+  deliver(s, TrayIconEvent::Kind::click, button, MouseButtonState::up);
+  // The handler may have brought a window forward; the menu opens after it, on top.
+  const bool opens =
+      button == MouseButton::right || (button == MouseButton::left && s.menu_on_left_click);
+  if (opens && s.menu) {
+    gtk_menu_popup_at_pointer(s.menu, reinterpret_cast<GdkEvent*>(event));
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& settings,
+                                             GtkMenu* menu, framework::TrayCallbacks callbacks,
+                                             Menus& menus) {
+  auto s = std::make_unique<StatusIcon>();
+  s->menus = &menus;
+  s->menu = menu;
+  s->id = settings.id;
+  s->menu_on_left_click = settings.menu_on_left_click;
+  s->callbacks = std::move(callbacks);
+
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  s->icon = gtk_status_icon_new();
+  // An XEmbed tray draws an icon without a picture as an empty slot that cannot be seen or
+  // clicked; the program's window icon stands in for it.
+  const framework::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
+  if (picture && picture->width > 0 && picture->height > 0) {
+    GdkPixbuf* pixbuf = pixbuf_of(*picture);
+    gtk_status_icon_set_from_pixbuf(s->icon, pixbuf);
+    g_object_unref(pixbuf);
+  }
+  gtk_status_icon_set_tooltip_text(s->icon, settings.tooltip.c_str());
+  // The tray's own window carries the tooltip as its name, for screen readers and tests.
+  gtk_status_icon_set_title(s->icon, settings.tooltip.c_str());
+  gtk_status_icon_set_name(s->icon, settings.id.c_str());
+  g_signal_connect(s->icon, "button-press-event", G_CALLBACK(on_button_press), s.get());
+  g_signal_connect(s->icon, "button-release-event", G_CALLBACK(on_button_release), s.get());
+  gtk_status_icon_set_visible(s->icon, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return s;
+}
+
+void set_status_icon_menu(StatusIcon& icon, GtkMenu* menu) {
+  GtkMenu* old = icon.menu;
+  icon.menu = menu;
+  if (old) icon.menus->let_go(old);
+}
+
+}  // namespace runtime_gtk

@@ -1,0 +1,81 @@
+#include "framework/global_shortcut/global_shortcut.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "framework/core/app.h"
+#include "runtime/test/test_runtime.h"
+
+namespace {
+
+using framework::Hotkey;
+using framework::HotkeyModifier;
+using framework::HotkeyState;
+using framework::Shortcut;
+using framework::ShortcutEvent;
+using framework::ShortcutState;
+using framework::testing::test_runtime;
+using ::testing::ElementsAre;
+
+constexpr std::uint8_t bits(std::initializer_list<HotkeyModifier> modifiers) {
+  std::uint8_t b = 0;
+  for (HotkeyModifier m : modifiers) b |= static_cast<std::uint8_t>(m);
+  return b;
+}
+constexpr std::uint8_t kCtrlShiftAlt =
+    bits({HotkeyModifier::control, HotkeyModifier::shift, HotkeyModifier::alt});
+
+class GlobalShortcutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_runtime().reset();
+    framework::AppBuilder builder;
+    builder.plugin(std::make_unique<framework::GlobalShortcut>());
+    framework::Result<framework::App> built = builder.build(framework::AppContext{});
+    ASSERT_TRUE(built.ok());
+    app_.emplace(std::move(built).value());
+    shortcuts_ = app_->component<framework::GlobalShortcut>();
+    ASSERT_TRUE(shortcuts_);
+  }
+  framework::ShortcutHandler recorder() {
+    return [this](const framework::AppHandle& app, const Shortcut& shortcut,
+                  const ShortcutEvent& event) {
+      EXPECT_TRUE(app.component<framework::GlobalShortcut>());  // the application's own handle
+      seen_.push_back(shortcut.description() +
+                      (event.state == ShortcutState::pressed ? " pressed" : " released"));
+    };
+  }
+  std::optional<framework::App> app_;
+  framework::GlobalShortcut* shortcuts_ = nullptr;
+  std::vector<std::string> seen_;
+};
+
+TEST(ShortcutDescription, NamesTheModifiersThenTheKey) {
+  EXPECT_EQ((Shortcut{kCtrlShiftAlt, 'I'}.description()), "Ctrl+Shift+Alt+I");
+  EXPECT_EQ((Shortcut{bits({HotkeyModifier::super, HotkeyModifier::shift}), '5'}.description()),
+            "Shift+Super+5");
+  EXPECT_EQ((Shortcut{0, 'L'}.description()), "L");
+}
+
+TEST_F(GlobalShortcutTest, HeldKeysGiveOnePressAndOneRelease) {
+  ASSERT_TRUE(shortcuts_->register_shortcut(Shortcut{kCtrlShiftAlt, 'I'}, recorder()).ok());
+  const Hotkey i{kCtrlShiftAlt, 'I'};
+  for (HotkeyState state :
+       {HotkeyState::pressed, HotkeyState::pressed, HotkeyState::pressed, HotkeyState::released,
+        HotkeyState::released, HotkeyState::pressed, HotkeyState::released})
+    ASSERT_TRUE(test_runtime().hotkey_event(i, state));
+  EXPECT_THAT(seen_, ElementsAre("Ctrl+Shift+Alt+I pressed", "Ctrl+Shift+Alt+I released",
+                                 "Ctrl+Shift+Alt+I pressed", "Ctrl+Shift+Alt+I released"));
+}
+
+TEST_F(GlobalShortcutTest, ARefusalNamesTheShortcutOnlyWhenAnotherProgramHoldsIt) {
+  test_runtime().fail("register_hotkey control+shift+alt+I", framework::kHotkeyHeldElsewhere);
+  EXPECT_EQ(shortcuts_->register_shortcut(Shortcut{kCtrlShiftAlt, 'I'}, recorder()).error(),
+            "HotKey already registered: Ctrl+Shift+Alt+I");
+  test_runtime().fail("register_hotkey control+shift+alt+L", "BadValue");
+  EXPECT_EQ(shortcuts_->register_shortcut(Shortcut{kCtrlShiftAlt, 'L'}, recorder()).error(),
+            "BadValue");
+  EXPECT_TRUE(test_runtime().registered_hotkeys().empty());
+}
+
+}  // namespace
