@@ -6,6 +6,8 @@ import time
 
 import harness
 from harness.notification_server import NotificationServer
+from harness.shell_output import START_LINE
+from harness.tray import Tray, wait_for_no_popup, wait_for_popup
 
 # How long an event that should not come is given to show up.
 GRACE = 1.0
@@ -98,6 +100,24 @@ class PageCommandsTest(harness.E2ETest):
             time.sleep(GRACE)
             events = [r for r in s.reports.snapshot()[mark:] if r["event"] == "call-control"]
             self.assertEqual(len(events), 1, events)
+
+    def test_a_call_state_report_changes_the_tray_menu(self):
+        with self.session() as s:
+            tray = Tray(s)
+            program = s.launch()
+            program.wait_for_stdout(START_LINE)
+            icon = tray.wait_for_icon("Brindlemarsh")
+            s.report(event="load", page="index")
+            self.assert_resolves(self.invoke(s, "desktop_sync_tray_call_state",
+                                             {"state": {"active": True, "muted": False}}))
+            # Row 3 was "Open log folder…"; with a call it is "End call".
+            mark = s.reports.mark()
+            wait_for_no_popup(s.x)
+            tray.click(icon, 3)
+            wait_for_popup(s.x)
+            s.x.key("Down", "Down", "Down", "Return")
+            self.assertEqual(s.report(event="call-control", since=mark)["detail"], "end-call")
+            self.assertEqual(s.handler.captured(), [])
 
     def test_a_notification_reaches_the_notification_server(self):
         with self.session() as s:
