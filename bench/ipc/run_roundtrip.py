@@ -33,18 +33,26 @@ def bare(session, executable, calls):
     raise SystemExit(f"the bare program gave no result:\n{program.describe()}")
 
 
+def loop(session, calls, command, args):
+    mark = session.reports.mark()
+    session.app.push(op="invoke-loop", id=mark, count=calls, command=command, args=args)
+    result = session.report(event="loop", id=mark, since=mark, timeout=600)
+    if "error" in result:
+        raise SystemExit(f"the shell refused {command}: {result['error']}")
+    return result["ms"] * 1000 / calls
+
+
 def shell(session, calls):
+    """The call-state report, and a granted command whose body does nothing, so the tray
+    menu's rebuild can be told from the transport's own cost."""
     program = session.launch(sandbox=session.new_sandbox())
     session.report(event="load", page="index", timeout=30)
-    mark = session.reports.mark()
-    session.app.push(op="invoke-loop", id=mark, count=calls,
-                     command="desktop_sync_tray_call_state",
-                     args={"state": {"active": True, "muted": False}})
-    result = session.report(event="loop", id=mark, since=mark, timeout=600)
+    report = loop(session, calls, "desktop_sync_tray_call_state",
+                  {"state": {"active": True, "muted": False}})
+    empty = loop(session, calls, "plugin:notification|is_permission_granted",
+                 {"state": {"active": True, "muted": False}})
     program.stop()
-    if "error" in result:
-        raise SystemExit(f"the shell refused the call: {result['error']}")
-    return result["ms"] * 1000 / calls
+    return report, empty
 
 
 def main():
@@ -56,13 +64,15 @@ def main():
     with Session(os.path.abspath(options.bare), "roundtrip-bare") as s:
         mechanisms = bare(s, options.bare, options.calls)
     with Session(os.path.abspath(options.shell), "roundtrip-shell") as s:
-        shell_us = shell(s, options.calls)
+        shell_us, empty_us = shell(s, options.calls)
     message_us = mechanisms["message_us"]
     print(f"calls each: {options.calls}")
     print(f"bare script message with reply: {message_us:8.1f} us")
     print(f"bare custom URI scheme request: {mechanisms['scheme_us']:8.1f} us")
     print(f"shell desktop_sync_tray_call_state: {shell_us:8.1f} us "
           f"({1e6 / shell_us:.0f} calls/s), {shell_us / message_us:.3f} x the bare message")
+    print(f"shell notification is_permission_granted: {empty_us:8.1f} us "
+          f"({1e6 / empty_us:.0f} calls/s), {empty_us / message_us:.3f} x the bare message")
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include "framework/core/local_content.h"
 #include "framework/json/reader.h"
 #include "framework/json/writer.h"
+#include "framework/text/unicode_text.h"
 #include "framework/url/url.h"
 
 namespace framework {
@@ -50,6 +51,9 @@ std::string make_invoke_key() {
 
 void AppCore::handle_call(const AppHandle& app, const std::string& label, IpcCall call) {
   if (!same_key(call.invoke_key, invoke_key)) return;  // not from our invoke function
+  // The invoke function sends JavaScript strings, which arrive as UTF-8; anything else is not
+  // from it, and could not be named in a JSON answer.
+  if (!text::is_valid_utf8(call.key)) return;
   auto respond = [answer = std::move(call.respond)](Result<std::string> result) {
     if (!answer) return;
     if (result) {

@@ -11,6 +11,7 @@
 #include "framework/json/reader.h"
 #include "framework/notification/notification.h"
 #include "framework/opener/opener.h"
+#include "framework/text/unicode_text.h"
 #include "runtime/test/test_runtime.h"
 #include "src/command_dispatcher.h"
 #include "src/lib.h"
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   call.page_uri = std::string(page);
   call.payload = std::string(rest);
   auto answer = test_runtime().page_call("main", call);
+  // A key that is not UTF-8 cannot come from the invoke function and is dropped.
+  if (!answer.answered && !framework::text::is_valid_utf8(call.key)) return 0;
   if (!answer.answered || !framework::json::parse(answer.json)) std::abort();
   // Over plain http only localhost and 127.0.0.1 are granted anything; no other scheme but
   // https and the local content's is.

@@ -119,6 +119,8 @@ TEST_F(CallPathTest, ACallWithoutTheLaunchKeyIsDroppedUnanswered) {
     c.invoke_key = sent;
     EXPECT_FALSE(test_runtime().page_call("main", c).answered) << sent;
   }
+  // Nor is one whose key the invoke function could not have sent.
+  EXPECT_FALSE(call("program_command\xff").answered);
   EXPECT_TRUE(handled_.empty());
 }
 
