@@ -33,7 +33,8 @@ struct AppCore {
 
   std::mutex windows_mutex;
   std::map<std::string, WindowId, std::less<>> windows;
-  std::map<std::string, NavigationHandler, std::less<>> navigation_handlers;  // by label
+  // By label. The runtime's window callbacks own each policy: it may hold the application.
+  std::map<std::string, std::weak_ptr<const NavigationHandler>, std::less<>> navigation_handlers;
 
   std::optional<WindowId> find_window(std::string_view label);
   // Delivers a run event to the callback and then to every component.

@@ -63,15 +63,15 @@ Result<bool> WebviewWindow::is_devtools_open() const {
 }
 
 bool WebviewWindow::request_new_window(const url::Url& target) const {
-  NavigationHandler handler;
+  std::shared_ptr<const NavigationHandler> handler;
   {
     std::lock_guard<std::mutex> lock(core_->windows_mutex);
     auto it = core_->navigation_handlers.find(label_);
-    if (it == core_->navigation_handlers.end() || !it->second) return false;
-    handler = it->second;
+    if (it != core_->navigation_handlers.end()) handler = it->second.lock();
   }
+  if (!handler || !*handler) return false;
   // Whatever the policy answers, no second window is made.
-  (void)handler(target);
+  (void)(*handler)(target);
   return true;
 }
 
@@ -108,11 +108,12 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
     return make_error("a window with label `" + settings_.label + "` already exists");
   }
   WindowCallbacks callbacks;
-  callbacks.on_navigation = [handler = on_navigation_](std::string_view target) {
-    if (!handler) return true;
+  auto policy = std::make_shared<const NavigationHandler>(on_navigation_);
+  callbacks.on_navigation = [policy](std::string_view target) {
+    if (!*policy) return true;
     // A target the URL parser rejects is left to the web view.
     Result<url::Url> parsed = url::parse(web_address(target));
-    return parsed ? handler(*parsed) : true;
+    return parsed ? (*policy)(*parsed) : true;
   };
   std::weak_ptr<AppCore> weak = core_;
   std::string label = settings_.label;
@@ -140,7 +141,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   {
     std::lock_guard<std::mutex> lock(core_->windows_mutex);
     core_->windows.emplace(settings_.label, *id);
-    core_->navigation_handlers.insert_or_assign(settings_.label, on_navigation_);
+    core_->navigation_handlers.insert_or_assign(settings_.label, policy);
   }
   return WebviewWindow(core_, settings_.label);
 }
