@@ -37,6 +37,10 @@ class TestRuntime final : public Runtime {
     TrayCallbacks callbacks;
   };
 
+  // What the windows' callbacks hold (an application, its menus) goes while every record
+  // they release into is still there.
+  ~TestRuntime() override { reset(); }
+
   // Forgets everything: windows, records, failures, queued work.
   void reset();
   // Forgets only what was recorded (operations, opened addresses, notifications).
