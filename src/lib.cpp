@@ -15,11 +15,13 @@
 #include "framework/base/standard_streams.h"
 #include "framework/deep_link/deep_link.h"
 #include "framework/global_shortcut/global_shortcut.h"
+#include "framework/notification/notification.h"
 #include "framework/opener/opener.h"
 #include "framework/plugins/log_plugin.h"
 #include "framework/single_instance/single_instance.h"
 #include "framework/updater/updater.h"
 #include "src/app_url.h"
+#include "src/command_dispatcher.h"
 #include "src/context_thread.h"
 #include "src/diagnostics.h"
 #include "src/log_settings.h"
@@ -51,10 +53,11 @@ framework::AppBuilder configure_framework(const std::string& app_url,
       .plugin(std::make_unique<framework::Opener>())
       .plugin(std::make_unique<framework::SingleInstance>(&handle_second_instance))
       .plugin(std::make_unique<framework::DeepLink>())
-      .plugin(std::make_unique<framework::NamedComponent>("notification"))
+      .plugin(std::make_unique<framework::Notification>())
       .plugin(std::make_unique<framework::updater::UpdaterPlugin>())
       .plugin(std::make_unique<framework::NamedComponent>("process"));
   builder.manage(AppStateLock(AppState{app_url}));
+  builder.invoke_handler(&dispatch_command);
   builder.setup([capture = SetupCapture{std::move(parsed_app_url), app_url, diagnostics}](
                     framework::App& app) mutable { return setup_app(app, std::move(capture)); });
   return builder;

@@ -4,8 +4,11 @@
 #include <utility>
 
 #include "framework/base/fatal.h"
+#include "framework/core/app_area.h"
 #include "framework/core/app_core.h"
+#include "framework/core/event_area.h"
 #include "framework/core/local_content_address.h"
+#include "framework/core/webview_area.h"
 #include "framework/log/log.h"
 
 namespace framework {
@@ -42,6 +45,7 @@ void AppCore::window_destroyed(AppHandle& app, const std::string& label) {
     // The label is forgotten before anyone hears of the destruction.
     std::lock_guard<std::mutex> lock(windows_mutex);
     windows.erase(label);
+    navigation_handlers.erase(label);
     last = windows.empty();
   }
   RunEvent destroyed = RunEvent::window_destroyed(label);
@@ -75,6 +79,10 @@ WebviewWindowBuilder AppHandle::webview_window(std::string label, url::Url addre
 
 EventId AppHandle::listen(std::string event, EventListener listener) const {
   return core_->events.listen(std::move(event), std::move(listener));
+}
+
+void AppHandle::unlisten(EventId id) const {
+  core_->events.unlisten(id);
 }
 
 void AppHandle::emit(std::string_view event, std::string_view payload) const {
@@ -180,6 +188,14 @@ Result<App> AppBuilder::build(AppContext context) {
   AppCore& core = *handle_.core_;
   core.context = std::move(context);
   if (Status started = core.runtime.init(); !started) return std::move(started).take_error();
+  // The core's own areas answer page commands as components of their own, ahead of the
+  // application's.
+  std::vector<std::unique_ptr<Component>> areas;
+  areas.push_back(std::make_unique<AppArea>());
+  areas.push_back(std::make_unique<EventArea>());
+  areas.push_back(std::make_unique<WebviewArea>());
+  core.components.insert(core.components.begin(), std::make_move_iterator(areas.begin()),
+                         std::make_move_iterator(areas.end()));
   if (core.context.assets) {
     std::weak_ptr<AppCore> weak = handle_.core_;
     Status served = core.runtime.register_uri_scheme(

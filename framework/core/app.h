@@ -58,6 +58,7 @@ class AppHandle {
   std::vector<std::string_view> component_names() const;
 
   EventId listen(std::string event, EventListener listener) const;
+  void unlisten(EventId id) const;
   void emit(std::string_view event, std::string_view payload) const;
 
   // Asks for the application's exit with `code`; the run-event callback sees the request.

@@ -13,8 +13,11 @@
 
 namespace framework {
 
+// A fresh random key for one launch, as hexadecimal text.
+std::string make_invoke_key();
+
 struct AppCore {
-  explicit AppCore(Runtime& r) : runtime(r) {}
+  explicit AppCore(Runtime& r) : runtime(r), invoke_key(make_invoke_key()) {}
   static AppHandle handle_of(std::shared_ptr<AppCore> core) { return AppHandle(std::move(core)); }
 
   Runtime& runtime;
@@ -26,10 +29,13 @@ struct AppCore {
   InvokeHandler invoke_handler;
   SetupHook setup;
   RunCallback run_callback;
+  const std::string invoke_key;
   MenuEvents menu_events;
 
   std::mutex windows_mutex;
   std::map<std::string, WindowId, std::less<>> windows;
+  // By label. The runtime's window callbacks own each policy: it may hold the application.
+  std::map<std::string, std::weak_ptr<const NavigationHandler>, std::less<>> navigation_handlers;
 
   std::optional<WindowId> find_window(std::string_view label);
   // Delivers a run event to the callback and then to every component.
@@ -39,6 +45,8 @@ struct AppCore {
   void window_destroyed(AppHandle& app, const std::string& label);
   // Recorded at Debug level, so diagnostics mode shows when an inspector comes and goes.
   void devtools_changed(const std::string& label, bool open);
+  // One page command from the web view of window `label`. Main thread.
+  void handle_call(const AppHandle& app, const std::string& label, IpcCall call);
 };
 
 // Runs `op` on the main thread and waits for its result.

@@ -28,6 +28,26 @@ struct WebviewWindowSettings {
   LogicalSize inner_size{800, 600};
   std::optional<LogicalSize> min_inner_size;
   std::optional<std::string> user_agent;  // the whole user-agent string
+  // Every page command must carry this per-launch key; the runtime gives it to the invoke
+  // function of each top-level document.
+  std::string invoke_key;
+  // The components' page scripts, run at the start of every top-level document.
+  std::vector<std::string> component_scripts;
+};
+
+// One page command as the transport took it from a window's web view.
+struct IpcCall {
+  std::string invoke_key;  // as the page sent it
+  std::string key;         // the command key
+  std::string payload;     // JSON text, or the raw bytes when `raw`
+  bool raw = false;
+  // The top-level document's address as the web view reports it; never taken from the page.
+  std::string page_uri;
+  // Made by a component's page script, not by the page.
+  bool from_component_script = false;
+  // Answers once: true with the JSON text of the value, or false with the JSON text of the
+  // error. A call dropped without an answer never resolves.
+  std::function<void(bool ok, std::string json)> respond;
 };
 
 // Calls from the runtime into the framework. Always made on the main thread.
@@ -39,6 +59,8 @@ struct WindowCallbacks {
   std::function<void()> on_destroyed;
   // The web view's inspector opened (true) or closed (false), whoever asked for it.
   std::function<void(bool open)> on_devtools_changed;
+  // A page command from the top-level document.
+  std::function<void(IpcCall call)> on_ipc;
 };
 
 // The answer to one request of a scheme the framework serves itself.
@@ -156,6 +178,8 @@ class Runtime {
   // Starts `program` with a raw parameter text, as the Windows shell's "open" verb starts an
   // executable; installers read that text themselves. Callable from any thread.
   virtual Status open_program(std::string_view program, std::string_view parameters) = 0;
+  // A desktop notification through the session's notification service.
+  virtual Status show_notification(const std::string& title, const std::string& body) = 0;
 };
 
 // The runtime linked into this executable: runtime/gtk in the program, runtime/test in tests.

@@ -62,6 +62,19 @@ Result<bool> WebviewWindow::is_devtools_open() const {
   });
 }
 
+bool WebviewWindow::request_new_window(const url::Url& target) const {
+  std::shared_ptr<const NavigationHandler> handler;
+  {
+    std::lock_guard<std::mutex> lock(core_->windows_mutex);
+    auto it = core_->navigation_handlers.find(label_);
+    if (it != core_->navigation_handlers.end()) handler = it->second.lock();
+  }
+  if (!handler || !*handler) return false;
+  // Whatever the policy answers, no second window is made.
+  (void)(*handler)(target);
+  return true;
+}
+
 WebviewWindowBuilder::WebviewWindowBuilder(std::shared_ptr<AppCore> core, std::string label,
                                            url::Url address)
     : core_(std::move(core)) {
@@ -95,11 +108,12 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
     return make_error("a window with label `" + settings_.label + "` already exists");
   }
   WindowCallbacks callbacks;
-  callbacks.on_navigation = [handler = on_navigation_](std::string_view target) {
-    if (!handler) return true;
+  auto policy = std::make_shared<const NavigationHandler>(on_navigation_);
+  callbacks.on_navigation = [policy](std::string_view target) {
+    if (!*policy) return true;
     // A target the URL parser rejects is left to the web view.
     Result<url::Url> parsed = url::parse(web_address(target));
-    return parsed ? handler(*parsed) : true;
+    return parsed ? (*policy)(*parsed) : true;
   };
   std::weak_ptr<AppCore> weak = core_;
   std::string label = settings_.label;
@@ -112,11 +126,22 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   callbacks.on_devtools_changed = [weak, label](bool open) {
     if (auto core = weak.lock()) core->devtools_changed(label, open);
   };
+  callbacks.on_ipc = [weak, label](IpcCall call) {
+    if (auto core = weak.lock())
+      core->handle_call(AppCore::handle_of(core), label, std::move(call));
+  };
+  settings_.invoke_key = core_->invoke_key;
+  settings_.component_scripts.clear();
+  for (auto& component : core_->components) {
+    if (std::string_view script = component->page_script(); !script.empty())
+      settings_.component_scripts.emplace_back(script);
+  }
   Result<WindowId> id = core_->runtime.create_webview_window(settings_, std::move(callbacks));
   if (!id) return make_error("runtime error: " + id.error());
   {
     std::lock_guard<std::mutex> lock(core_->windows_mutex);
     core_->windows.emplace(settings_.label, *id);
+    core_->navigation_handlers.insert_or_assign(settings_.label, policy);
   }
   return WebviewWindow(core_, settings_.label);
 }

@@ -31,6 +31,9 @@ class WebviewWindow {
   Status open_devtools() const;
   Status close_devtools() const;
   Result<bool> is_devtools_open() const;
+  // Puts `target` to the window's navigation policy as a request for a new window, which is
+  // never made; false when the window has no policy or is gone.
+  bool request_new_window(const url::Url& target) const;
 
  private:
   friend class AppHandle;

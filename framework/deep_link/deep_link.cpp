@@ -4,6 +4,7 @@
 
 #include "framework/base/process_args.h"
 #include "framework/core/app.h"
+#include "framework/core/invoke.h"
 #include "framework/json/value.h"
 #include "framework/json/writer.h"
 
@@ -30,6 +31,20 @@ Result<std::vector<std::string>> configured_schemes(const AppConfig& config) {
 }
 
 }  // namespace
+
+DeepLink::DeepLink() {
+  // The page command: the links of this launch as a list of texts, or null.
+  add_command("get_current", [this](const AppHandle&, InvokeRequest& request) {
+    if (!current_) return request.resolve_null();
+    json::Array links;
+    for (const url::Url& link : *current_) links.emplace_back(std::string(link.href()));
+    request.resolve(json::Value(std::move(links)));
+  });
+}
+
+DeepLink::DeepLink(std::vector<std::string> args) : DeepLink() {
+  args_ = std::move(args);
+}
 
 Status DeepLink::initialize(AppHandle& app) {
   Result<std::vector<std::string>> schemes = configured_schemes(app.context().config);

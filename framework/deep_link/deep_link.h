@@ -16,9 +16,9 @@ inline constexpr std::string_view kNewUrlEvent = "deep-link://new-url";
 
 class DeepLink final : public Component {
  public:
-  DeepLink() = default;
+  DeepLink();
   // With this launch's arguments given instead of the process's own (tests).
-  explicit DeepLink(std::vector<std::string> args) : args_(std::move(args)) {}
+  explicit DeepLink(std::vector<std::string> args);
 
   std::string_view name() const override { return "deep-link"; }
   // Reads the schemes of the "deep-link" plugin entry and takes a link from the command line

@@ -3,9 +3,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/base/result.h"
 #include "framework/core/component.h"
+#include "framework/url/glob.h"
 
 namespace framework {
 
@@ -13,15 +15,27 @@ class Runtime;
 
 class Opener final : public Component {
  public:
+  Opener();
   std::string_view name() const override { return "opener"; }
+  // Reads the global scope "opener" of the access table.
   Status initialize(AppHandle& app) override;
+  // The link-click script.
+  std::string_view page_script() const override;
+  // A link click the script took over and the access check refused still reaches the
+  // window's navigation policy, as a request for a new window.
+  void on_script_call_refused(const AppHandle& app, const InvokeRequest& request) override;
 
   // No program is named and no shell is involved: the desktop picks the handler.
   Status open_url(std::string_view url) const;
   Status open_path(std::string_view path) const;
 
+  // What the page command may open: the scope's deny list first, then its allow list.
+  bool url_in_scope(std::string_view url) const;
+
  private:
   Runtime* runtime_ = nullptr;
+  std::vector<url::Glob> allowed_urls_;
+  std::vector<url::Glob> denied_urls_;
 };
 
 // A file: URI for an absolute path, percent-encoding what a URI path cannot hold.

@@ -8,7 +8,9 @@ namespace framework {
 
 class LogPlugin final : public Component {
  public:
-  explicit LogPlugin(log::LogSettings settings) : logger_(std::move(settings)) {}
+  // Its page command "log" takes `level` (1 trace to 5 error), `message` and an optional
+  // `location`.
+  explicit LogPlugin(log::LogSettings settings);
   std::string_view name() const override { return "log"; }
   // The folders are named after the application identifier of the context.
   Status initialize(AppHandle& app) override;

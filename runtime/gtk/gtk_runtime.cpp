@@ -10,6 +10,7 @@
 #include "framework/base/fatal.h"
 #include "framework/launch/program_start.h"
 #include "runtime/gtk/default_handler.h"
+#include "runtime/gtk/desktop_notification.h"
 #include "runtime/gtk/inspector.h"
 #include "runtime/gtk/navigation_policy.h"
 #include "runtime/gtk/uri_scheme.h"
@@ -176,6 +177,10 @@ Status GtkRuntime::open_with_default_handler(std::string_view uri) {
 
 Status GtkRuntime::open_program(std::string_view program, std::string_view parameters) {
   return framework::launch::start_program(program, parameters);
+}
+
+Status GtkRuntime::show_notification(const std::string& title, const std::string& body) {
+  return show_desktop_notification(title, body);
 }
 
 Result<framework::MenuItemId> GtkRuntime::create_menu_item(

@@ -42,6 +42,7 @@ class GtkRuntime : public framework::Runtime {
                                         framework::SchemeHandler handler) override;
   framework::Status open_with_default_handler(std::string_view uri) override;
   framework::Status open_program(std::string_view program, std::string_view parameters) override;
+  framework::Status show_notification(const std::string& title, const std::string& body) override;
 
   framework::Result<framework::MenuItemId> create_menu_item(
       const framework::MenuItemSettings& settings, std::function<void()> on_activate) override;

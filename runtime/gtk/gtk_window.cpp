@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "runtime/gtk/inspector.h"
+#include "runtime/gtk/invoke_transport.h"
 #include "runtime/gtk/navigation_policy.h"
 
 namespace runtime_gtk {
@@ -62,6 +63,7 @@ std::unique_ptr<WebviewWindow> make_webview_window(
 
   attach_navigation_policy(*w, settings.url);
   attach_inspector_reporting(*w);
+  attach_invoke_transport(*w, settings);
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_window_destroy), w.get());
 
   load_top_level(*w, settings.url);

@@ -32,6 +32,8 @@ struct WebviewWindow {
   std::string pending_uri;
   std::string redirect_target;
   std::string allowed_top_uri;
+  // The address of the top-level document the view last committed: the origin of its calls.
+  std::string committed_uri;
 };
 
 // Builds, loads and shows the window. The returned object is owned by the caller until on_gone.

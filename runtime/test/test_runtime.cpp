@@ -42,11 +42,19 @@ void TestRuntime::reset() {
   failures_.clear();
   opened_.clear();
   started_.clear();
+  notifications_.clear();
   schemes_.clear();
   quit_code_.reset();
   menu_items_.clear();
   menus_.clear();
   main_thread_ = std::this_thread::get_id();
+}
+
+void TestRuntime::forget_records() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  operations_.clear();
+  opened_.clear();
+  notifications_.clear();
 }
 
 std::vector<std::string> TestRuntime::operations() const {
@@ -287,6 +295,51 @@ Status TestRuntime::open_program(std::string_view program, std::string_view para
 std::vector<TestRuntime::StartedProgram> TestRuntime::started_programs() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return started_;
+}
+
+}  // namespace framework::testing
+
+namespace framework::testing {
+
+TestRuntime::PageAnswer TestRuntime::page_call(const std::string& label, PageCall call) {
+  std::function<void(IpcCall)> on_ipc;
+  std::string key;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (auto& [id, w] : windows_) {
+      if (w.settings.label != label) continue;
+      on_ipc = w.callbacks.on_ipc;
+      key = w.settings.invoke_key;
+    }
+  }
+  PageAnswer answer;
+  if (!on_ipc) return answer;
+  IpcCall ipc;
+  ipc.invoke_key = call.invoke_key.value_or(key);
+  ipc.key = std::move(call.key);
+  ipc.payload = std::move(call.payload);
+  ipc.raw = call.raw;
+  ipc.page_uri = std::move(call.page_uri);
+  ipc.from_component_script = call.from_component_script;
+  ipc.respond = [&answer](bool ok, std::string json) {
+    answer.answered = true;
+    answer.ok = ok;
+    answer.json = std::move(json);
+  };
+  on_ipc(std::move(ipc));
+  return answer;
+}
+
+std::vector<std::pair<std::string, std::string>> TestRuntime::notifications() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return notifications_;
+}
+
+Status TestRuntime::show_notification(const std::string& title, const std::string& body) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (auto failure = record("show_notification", title)) return make_error(*failure);
+  notifications_.emplace_back(title, body);
+  return {};
 }
 
 }  // namespace framework::testing

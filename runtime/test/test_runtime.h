@@ -40,6 +40,8 @@ class TestRuntime final : public Runtime {
   ~TestRuntime() override;
   // Forgets everything: windows, records, failures, queued work.
   void reset();
+  // Forgets only what was recorded (operations, opened addresses, notifications).
+  void forget_records();
 
   // The operations in order, e.g. "show main", "navigate main http://x/".
   std::vector<std::string> operations() const;
@@ -74,6 +76,24 @@ class TestRuntime final : public Runtime {
   // The combinations registered now, as "control+shift+alt+I".
   std::vector<std::string> registered_hotkeys() const;
   std::optional<int> quit_code() const;
+  // What the page's invoke function in window `label` would send, answered before it returns
+  // (commands are synchronous). The window's own key is used unless another one is given.
+  struct PageCall {
+    std::string key;
+    std::string payload = "{}";
+    std::string page_uri;  // the top-level address as the web view reports it
+    bool raw = false;
+    std::optional<std::string> invoke_key;
+    bool from_component_script = false;
+  };
+  struct PageAnswer {
+    bool answered = false;
+    bool ok = false;
+    std::string json;
+  };
+  PageAnswer page_call(const std::string& label, PageCall call);
+  // The notifications shown, as (title, body).
+  std::vector<std::pair<std::string, std::string>> notifications() const;
   // What a web view would get for `uri` from a scheme the framework registered.
   std::optional<SchemeResponse> fetch(const std::string& scheme, std::string_view uri);
 
@@ -99,6 +119,7 @@ class TestRuntime final : public Runtime {
   Status register_uri_scheme(const std::string& scheme, SchemeHandler handler) override;
   Status open_with_default_handler(std::string_view uri) override;
   Status open_program(std::string_view program, std::string_view parameters) override;
+  Status show_notification(const std::string& title, const std::string& body) override;
 
   Result<MenuItemId> create_menu_item(const MenuItemSettings& settings,
                                       std::function<void()> on_activate) override;
@@ -142,6 +163,7 @@ class TestRuntime final : public Runtime {
   std::deque<std::function<void()>> queue_;
   std::vector<std::string> opened_;
   std::vector<StartedProgram> started_;
+  std::vector<std::pair<std::string, std::string>> notifications_;
   std::map<std::string, SchemeHandler> schemes_;
   std::optional<int> quit_code_;
   std::uint64_t next_object_id_ = 1;

@@ -1,6 +1,8 @@
-"""Ways a page asks for a new window: a target="_blank" link is taken by the opener's
-link-click script, whose open command hosted pages may not call, so nothing opens; a script's
-window.open still meets the navigation policy. Window main stays the only window."""
+"""Ways a page asks for a new window: a target="_blank" link, or one clicked with Ctrl or
+Shift, is taken by the opener's link-click script; hosted pages may not call its open
+command, so the refused click goes to the navigation policy as a new-window request, which
+sends another origin to the system browser once. A script's window.open meets the policy
+too. Window main stays the only window."""
 
 import time
 
@@ -17,21 +19,45 @@ class NewWindowTest(harness.E2ETest):
         self.assertEqual([r for r in s.reports.snapshot() if r["event"] == "pagehide"], [])
         self.assertEqual(len(s.x.windows("^Brindlemarsh$")), 1)
 
-    def test_blank_target_link_opens_nothing(self):
+    def click_covering_link(self, s, window, href, target="", modifier=None):
+        """Clicks a link over the whole page; returns whether the click was cancelled."""
+        mark = s.reports.mark()
+        s.app.push(op="cover-with-link", href=href, target=target)
+        s.report(event="done", op="cover-with-link", since=mark)
+        s.x.click(window, 300, 300, modifier=modifier)
+        return s.report(event="clicked", since=mark)["prevented"]
+
+    def test_taken_over_clicks_reach_the_policy_as_new_window_requests(self):
         with self.session() as s:
             s.launch()
             start = s.report(event="load", page="index")["href"]
             window = s.x.find_window("Brindlemarsh")
-            for target in (s.other.url("/other.html"), s.app.url("/page2.html")):
-                with self.subTest(target=target):
-                    mark, opened = s.reports.mark(), len(s.handler.captured())
-                    s.app.push(op="cover-with-link", href=target, target="_blank")
-                    s.report(event="done", op="cover-with-link", since=mark)
-                    s.x.click(window, 300, 300)
-                    time.sleep(GRACE)
-                    self.assertEqual(s.handler.captured()[opened:], [])
+            # (link target, modifier held); each to its own address of the other origin.
+            clicks = [("_blank", None), ("", "ctrl"), ("", "shift")]
+            expected = []
+            for n, (target, modifier) in enumerate(clicks):
+                with self.subTest(target=target, modifier=modifier):
+                    href = s.other.url(f"/other.html?click={n}")
+                    # Cancelled by the link-click script, so the web view opened nothing.
+                    self.assertTrue(self.click_covering_link(s, window, href, target, modifier))
+                    s.handler.wait_for(href)
+                    expected.append(href)
                     self.check_stays(s, start)
+            time.sleep(GRACE)
+            # Once each: the web view's own new-window path never saw them.
+            self.assertEqual(s.handler.captured(), expected)
             self.assertEqual(s.other.requests, [])
+
+    def test_a_blank_target_link_of_the_own_origin_opens_nothing(self):
+        with self.session() as s:
+            s.launch()
+            start = s.report(event="load", page="index")["href"]
+            window = s.x.find_window("Brindlemarsh")
+            self.assertTrue(
+                self.click_covering_link(s, window, s.app.url("/page2.html"), "_blank"))
+            time.sleep(GRACE)
+            self.assertEqual(s.handler.captured(), [])
+            self.check_stays(s, start)
             self.assertNotIn("/page2.html", s.app.paths())
 
     def test_script_window_open_meets_the_policy(self):

@@ -52,9 +52,12 @@ class X11:
     def resize(self, window, width, height):
         self._run("xdotool", "windowsize", str(window), str(width), str(height))
 
-    def click(self, window, x, y, button=1):
-        self._run("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click",
-                  str(button))
+    def click(self, window, x, y, button=1, modifier=None):
+        """A click, with `modifier` ("ctrl", "shift", ...) held down around it."""
+        held = ["keydown", modifier] if modifier else []
+        released = ["keyup", modifier] if modifier else []
+        self._run("xdotool", "mousemove", "--window", str(window), str(x), str(y), *held,
+                  "click", str(button), *released)
 
     def key(self, *keys, window=None):
         argv = ["xdotool", "key"]

@@ -111,9 +111,10 @@ TEST(Run, ConfiguresTheEightComponentsInOrderTheLogLimitAndAppState) {
   framework::Result<framework::App> app = builder.build(std::move(context));
   ASSERT_TRUE(app.ok()) << app.error();
 
+  // The framework's own core areas come first, then the program's eight in their order.
   EXPECT_THAT(app->component_names(),
-              ElementsAre("global-shortcut", "log", "opener", "single-instance", "deep-link",
-                          "notification", "updater", "process"));
+              ElementsAre("app", "event", "webview", "global-shortcut", "log", "opener",
+                          "single-instance", "deep-link", "notification", "updater", "process"));
 
   const auto* log = app->component<framework::LogPlugin>();
   ASSERT_NE(log, nullptr);

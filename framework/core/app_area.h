@@ -1,0 +1,21 @@
+// The core's "app" area as a component: the application's identity for its pages.
+#pragma once
+
+#include <string_view>
+
+#include "framework/core/component.h"
+
+namespace framework {
+
+// The framework's own version, which "toolkit_version" answers.
+inline constexpr std::string_view kFrameworkVersion = "0.1.0";
+// The package kind this build is made as.
+inline constexpr std::string_view kBundleType = "msi";
+
+class AppArea final : public Component {
+ public:
+  AppArea();
+  std::string_view name() const override { return "app"; }
+};
+
+}  // namespace framework

@@ -1,0 +1,34 @@
+// The core's "event" area as a component: pages listen for, and raise, the application's
+// named events.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "framework/core/component.h"
+#include "framework/core/events.h"
+
+namespace framework {
+
+class EventArea final : public Component {
+ public:
+  EventArea();
+  std::string_view name() const override { return "event"; }
+
+ private:
+  struct PageListener {
+    std::string window;
+    std::string event;
+    std::uint32_t handler;  // the page's callback number
+  };
+  std::mutex mutex_;
+  std::map<EventId, PageListener> listeners_;
+};
+
+// The script that hands one event to a page's callback.
+std::string event_delivery_script(std::uint32_t handler, std::string_view event, EventId id,
+                                  std::string_view payload_json);
+
+}  // namespace framework

@@ -1,0 +1,14 @@
+// The core's "webview" area as a component: showing and focusing the calling web view.
+#pragma once
+
+#include "framework/core/component.h"
+
+namespace framework {
+
+class WebviewArea final : public Component {
+ public:
+  WebviewArea();
+  std::string_view name() const override { return "webview"; }
+};
+
+}  // namespace framework

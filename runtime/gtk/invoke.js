@@ -1,0 +1,59 @@
+// The page's way to reach the program, defined at the start of every top-level document (and
+// again, apart, for the components' own scripts). Called with the message handler's name and
+// the launch's invocation key, which stays in this closure.
+((handlerName, key) => {
+  const handler = window.webkit.messageHandlers[handlerName];
+  const post = handler.postMessage.bind(handler);
+  const parse = JSON.parse;
+  const stringify = JSON.stringify;
+  const callbacks = new Map();
+  let nextCallback = 1;
+
+  const asBytes = (value) => {
+    if (value instanceof ArrayBuffer) return new Uint8Array(value);
+    if (ArrayBuffer.isView(value)) {
+      return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    }
+    return null;
+  };
+
+  // Resolves with the command's JSON answer, or rejects with its error text.
+  const invoke = (command, args = {}) => {
+    const bytes = asBytes(args);
+    let payload;
+    try {
+      payload = bytes ?? stringify(args);
+    } catch (error) {
+      return Promise.reject(String(error));
+    }
+    return post({key, command: String(command), raw: bytes !== null, payload: payload ?? 'null'})
+        .then((answer) => {
+          const {status, value} = parse(answer);
+          if (status === 'ok') return value;
+          throw value;
+        });
+  };
+
+  const callback = (fn) => {
+    const id = nextCallback++;
+    callbacks.set(id, fn);
+    return id;
+  };
+  const deliver = (id, event) => callbacks.get(id)?.(event);
+  // Resolves with a function that stops listening.
+  const listen = async (event, fn) => {
+    const handlerId = callback(fn);
+    const eventId = await invoke('plugin:event|listen', {event, handler: handlerId});
+    return () => {
+      callbacks.delete(handlerId);
+      return invoke('plugin:event|unlisten', {event, eventId});
+    };
+  };
+
+  Object.defineProperty(window, 'brmDesktop', {
+    value: Object.freeze({invoke, listen, callback, deliver}),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+})
