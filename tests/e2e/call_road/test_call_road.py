@@ -63,7 +63,8 @@ class CallRoadTest(harness.E2ETest):
             # Row 2 is "Mute microphone" now (screenshot "menu-in-call").
             mark = s.reports.mark()
             pick(2, "menu-in-call")
-            event = s.report(event="call-control", since=mark)
+            # The call page's own report (the shared driver reports the event too, more briefly).
+            event = s.report(event="call-control", type="CustomEvent", since=mark)
             self.assertEqual({k: event[k] for k in ("detail", "type", "bubbles", "cancelable",
                                                     "target")},
                              {"detail": "toggle-mute", "type": "CustomEvent", "bubbles": False,
@@ -74,13 +75,17 @@ class CallRoadTest(harness.E2ETest):
             # "Unmute microphone" (screenshot "menu-muted") raises the very same event.
             mark = s.reports.mark()
             pick(2, "menu-muted")
-            self.assertEqual(s.report(event="call-control", since=mark)["detail"], "toggle-mute")
+            self.assertEqual(
+                s.report(event="call-control", type="CustomEvent", since=mark)["detail"],
+                "toggle-mute")
             forward_state(mark)
 
             # Row 3 is "End call".
             mark = s.reports.mark()
             pick(3, "menu-unmuted")
-            self.assertEqual(s.report(event="call-control", since=mark)["detail"], "end-call")
+            self.assertEqual(
+                s.report(event="call-control", type="CustomEvent", since=mark)["detail"],
+                "end-call")
             state = forward_state(mark)
             self.assertEqual((state["active"], state["muted"]), (False, False))
 

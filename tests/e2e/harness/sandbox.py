@@ -63,7 +63,7 @@ class Sandbox:
             # a loopback port where nothing listens, so no test reaches another address.
             "https_proxy": _DEAD_PROXY,
             "http_proxy": _DEAD_PROXY,
-            "no_proxy": "127.0.0.1,localhost,::1",
+            "no_proxy": "127.0.0.0/8,localhost,::1",
         }
         for name in _PASSED_THROUGH:
             if name in os.environ:
