@@ -23,6 +23,10 @@ void prepare(const char* app_url, const char* debug) {
   std::string home = ::testing::TempDir() + "run_test_home";
   std::filesystem::create_directories(home);
   setenv("XDG_DATA_HOME", home.c_str(), 1);
+  // A runtime folder of its own, so that the single-instance lock of a child never meets
+  // another test's running at the same time.
+  std::string runtime_dir = ::testing::TempDir() + "run_test_runtime_XXXXXX";
+  setenv("XDG_RUNTIME_DIR", ::mkdtemp(runtime_dir.data()), 1);
   // The update check the setup hook starts must not leave loopback: a proxy nobody serves.
   setenv("https_proxy", "http://127.0.0.1:9", 1);
   unsetenv("no_proxy");
@@ -101,7 +105,9 @@ namespace {
 
 TEST(Run, ConfiguresTheEightComponentsInOrderTheLogLimitAndAppState) {
   test_support::TempDir data;
+  test_support::TempDir runtime_dir;  // private, like a session's own
   test_support::ScopedEnv xdg("XDG_DATA_HOME", data.path());
+  test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", runtime_dir.path());
   test_runtime().reset();
   const std::string app_url = "http://127.0.0.1:4100/app";
   framework::AppBuilder builder =
