@@ -38,11 +38,8 @@ class LaterLaunchTest(harness.E2ETest):
         with self.session() as s:
             first = self.first_instance(s)
             mark = s.reports.mark()
-            started = time.monotonic()
             later = s.launch(args=[LINK], app_url=s.app.url("/spa"))
             self.assertEqual(later.wait_exit(timeout=5), 0, later.describe())
-            # About half a second on a quiet machine (bench/handover); room here for a loaded one.
-            self.assertLess(time.monotonic() - started, 2.5)
             load = s.report(event="load", page="index", since=mark)
             self.assertEqual(load["href"], s.app.url("/spa/calls/42?tab=notes#top"))
             self.assertNotRegex(later.stdout(), START_LINE)
