@@ -33,8 +33,8 @@ void handle_deep_link(const framework::AppHandle& app, std::vector<framework::ur
   }
 
   std::string query, fragment;
-  if (auto q = link.query()) query = "?" + std::string(*q);
-  if (auto f = link.fragment()) fragment = "#" + std::string(*f);
+  if (auto q = link.query()) query.append("?").append(*q);
+  if (auto f = link.fragment()) fragment.append("#").append(*f);
 
   std::string app_url;
   {

@@ -93,30 +93,35 @@ std::string origin_of(std::string_view uri) {
   std::string origin;
   const char* host = g_uri_get_host(parsed);
   if (host && *host) {
-    origin = std::string(g_uri_get_scheme(parsed)) + "://";
+    origin.append(g_uri_get_scheme(parsed)).append("://");
     // GUri gives an IPv6 address without its brackets.
-    origin += std::strchr(host, ':') ? "[" + std::string(host) + "]" : std::string(host);
+    if (std::strchr(host, ':'))
+      origin.append("[").append(host).append("]");
+    else
+      origin.append(host);
     // WebKit leaves default ports out of the address it matches.
     std::string_view scheme = g_uri_get_scheme(parsed);
     int port = g_uri_get_port(parsed);
     bool default_port = (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
-    if (port != -1 && !default_port) origin += ":" + std::to_string(port);
+    if (port != -1 && !default_port) origin.append(":").append(std::to_string(port));
   }
   g_uri_unref(parsed);
   return origin;
 }
 
 std::string top_frame_rules(const std::vector<std::string>& origins) {
-  std::string rules = "[" + rule("^https?://", "block");
+  std::string rules = std::string("[").append(rule("^https?://", "block"));
   for (const auto& origin : origins) {
     auto scheme_end = origin.find("://");
     if (scheme_end == std::string::npos) continue;
     // Credentials before the host do not change the origin; the ending keeps
     // http://host:80 from also letting http://host:8080 through.
-    std::string expression = "^" + expression_escaped(origin.substr(0, scheme_end + 3)) +
-                             "([^/?#@]*@)?" + expression_escaped(origin.substr(scheme_end + 3)) +
-                             "[/?#]";
-    rules += "," + rule(expression, "ignore-previous-rules");
+    std::string expression = std::string("^")
+                                 .append(expression_escaped(origin.substr(0, scheme_end + 3)))
+                                 .append("([^/?#@]*@)?")
+                                 .append(expression_escaped(origin.substr(scheme_end + 3)))
+                                 .append("[/?#]");
+    rules.append(",").append(rule(expression, "ignore-previous-rules"));
   }
   return rules + "]";
 }

@@ -85,7 +85,7 @@ TEST(Minisign, RefusesWhatTheKeyDidNotSign) {
   Signer other("12345678");
   Signer impostor("ABCDEFGH");  // same key id, different key
   Bytes altered = kPackage;
-  altered.back() ^= 1;
+  altered.front() ^= 1;
   std::string tampered_comment = signer.sign(kPackage, true, "timestamp:1");
   tampered_comment.replace(tampered_comment.find("timestamp:1"), 11, "timestamp:2");
   struct Case {
