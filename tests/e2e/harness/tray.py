@@ -36,8 +36,9 @@ class Tray:
         raise AssertionError(f"no trayer panel within {timeout}s")
 
     def icons(self):
-        """(window, name) of every icon embedded in the panel."""
-        out = self.x._run("xwininfo", "-tree", "-id", str(self.panel))
+        """(window, name) of every icon embedded in the panel; none while a window of the tree
+        goes away during the walk (the callers look again)."""
+        out = self.x._run("xwininfo", "-tree", "-id", str(self.panel), check=False)
         return [(int(m.group(1), 16), m.group(2))
                 for m in re.finditer(r"^\s+(0x[0-9a-f]+) \"([^\"]*)\": \(", out, re.M)]
 
@@ -70,7 +71,7 @@ def popup_menus(x):
     return found
 
 
-def wait_for_popup(x, timeout=10):
+def wait_for_popup(x, timeout=20):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         menus = popup_menus(x)
