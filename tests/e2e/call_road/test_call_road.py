@@ -3,7 +3,6 @@
 transport), the tray menu offers "Mute microphone" and "End call", a pick raises
 `brm-call-control` in the real page, and the page's next report is what the menu follows."""
 
-import errno
 import json
 import os
 import sys
@@ -11,18 +10,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import harness  # noqa: E402
+from harness.fifo import open_writer  # noqa: E402
 from harness.tray import Tray, wait_for_no_popup, wait_for_popup  # noqa: E402
-
-
-def open_writer(path, timeout=10):
-    deadline = time.monotonic() + timeout
-    while True:
-        try:
-            return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
-        except OSError as e:
-            if e.errno != errno.ENXIO or time.monotonic() > deadline:
-                raise
-            time.sleep(0.05)
 
 
 class CallRoadTest(harness.E2ETest):

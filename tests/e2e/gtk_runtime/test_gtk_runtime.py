@@ -2,7 +2,6 @@
 top-level navigation policy, window.open, window operations, the inspector, the default
 handler and closing."""
 
-import errno
 import json
 import os
 import re
@@ -13,6 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import harness  # noqa: E402
+from harness.fifo import open_writer  # noqa: E402
 
 TITLE = "Brindlemarsh"
 USER_AGENT = "BrindlemarshDesktop/0.1.0 (compatible; Brindlemarsh Desktop)"
@@ -30,17 +30,7 @@ class Smoke:
                   "--ua", USER_AGENT, "--allow-prefix", allow_prefix, "--commands", fifo],
             app_url=None)
         self.program.wait_for_stdout(r"^created \d+$")
-        self._fifo = self._open_writer(fifo)
-
-    def _open_writer(self, path, timeout=10):
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
-            except OSError as e:
-                if e.errno != errno.ENXIO or time.monotonic() > deadline:
-                    raise
-                time.sleep(0.05)
+        self._fifo = open_writer(fifo)
 
     def send(self, line):
         os.write(self._fifo, (line + "\n").encode())
