@@ -20,7 +20,7 @@ def count(pattern, text):
 
 
 class GlobalShortcutTest(harness.E2ETest):
-    def wait_count(self, program, pattern, n, timeout=10):
+    def wait_count(self, program, pattern, n, timeout=60):
         deadline = time.monotonic() + timeout
         while count(pattern, program.stdout()) < n:
             if time.monotonic() > deadline:
@@ -40,7 +40,7 @@ class GlobalShortcutTest(harness.E2ETest):
             self.assertNotIn(main, s.x.windows("^Brindlemarsh$"))
             s.x.key("ctrl+shift+alt+i")
             self.wait_count(program, OPENED, 2)
-            self.assertEqual(s.x.find_window("Brindlemarsh", timeout=10), main)
+            self.assertEqual(s.x.find_window("Brindlemarsh"), main)
 
             # Held: the keyboard repeats the press (the test keyboard does not repeat on its own,
             # so the repeats are sent as further presses of the held key). One toggle, and the

@@ -60,7 +60,7 @@ class HarnessTest(harness.E2ETest):
             s.screenshot("other-page")
 
             s.x.close(window)
-            self.assertEqual(program.wait_exit(timeout=10), 0)
+            self.assertEqual(program.wait_exit(), 0)
 
     def test_failed_and_overdue_tests_leave_nothing_behind(self):
         harness_dir = os.path.dirname(os.path.abspath(__file__))

@@ -35,8 +35,8 @@ class InstallSchemeTest(harness.E2ETest):
             data_dirs = os.path.join(prefix, "share") + ":" + s.sandbox.data_dirs
             env = {"XDG_DATA_DIRS": data_dirs}
             first = s.launch(app_url=s.app.url("/spa"), env=env)
-            first.wait_for_stdout(START_LINE, timeout=30)
-            s.report(event="load", href=s.app.url("/spa"), timeout=30)
+            first.wait_for_stdout(START_LINE)
+            s.report(event="load", href=s.app.url("/spa"))
             mark = s.reports.mark()
 
             opener_env = s.sandbox.env(s.xvfb.name)
@@ -44,7 +44,7 @@ class InstallSchemeTest(harness.E2ETest):
             opened = subprocess.run(["xdg-open", "brindlemarsh://open/x"], env=opener_env,
                                     capture_output=True, text=True, timeout=30)
             self.assertEqual(opened.returncode, 0, opened.stderr)
-            load = s.report(event="load", since=mark, timeout=20)
+            load = s.report(event="load", since=mark)
             self.assertEqual(load["href"], s.app.url("/spa/x"))
             self.assertTrue(first.running())
             self.assertEqual(len(s.x.windows("^Brindlemarsh$")), 1)

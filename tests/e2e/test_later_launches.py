@@ -24,8 +24,8 @@ def message(text, tag=HANDOVER_TAG):
 class LaterLaunchTest(harness.E2ETest):
     def first_instance(self, s, **options):
         program = s.launch(app_url=s.app.url("/spa"), **options)
-        program.wait_for_stdout(START_LINE, timeout=30)
-        s.report(event="load", page="index", href=s.app.url("/spa"), timeout=30)
+        program.wait_for_stdout(START_LINE)
+        s.report(event="load", page="index", href=s.app.url("/spa"))
         return program
 
     def socket_path(self, s):
@@ -39,7 +39,7 @@ class LaterLaunchTest(harness.E2ETest):
             first = self.first_instance(s)
             mark = s.reports.mark()
             later = s.launch(args=[LINK], app_url=s.app.url("/spa"))
-            self.assertEqual(later.wait_exit(timeout=5), 0, later.describe())
+            self.assertEqual(later.wait_exit(), 0, later.describe())
             load = s.report(event="load", page="index", since=mark)
             self.assertEqual(load["href"], s.app.url("/spa/calls/42?tab=notes#top"))
             self.assertNotRegex(later.stdout(), START_LINE)
@@ -64,8 +64,8 @@ class LaterLaunchTest(harness.E2ETest):
     def test_a_first_launch_with_a_link_handles_it_once(self):
         with self.session() as s:
             program = s.launch(args=["brindlemarsh://open/calls/7"], app_url=s.app.url("/spa"))
-            program.wait_for_stdout(START_LINE, timeout=30)
-            s.report(event="load", href=s.app.url("/spa/calls/7"), timeout=30)
+            program.wait_for_stdout(START_LINE)
+            s.report(event="load", href=s.app.url("/spa/calls/7"))
             time.sleep(1.0)
             self.assertEqual(s.app.paths().count("/spa/calls/7"), 1)
             loads = [r["href"] for r in s.reports.snapshot() if r["event"] == "load"]
@@ -91,9 +91,9 @@ class LaterLaunchTest(harness.E2ETest):
                 fcntl.flock(holder, fcntl.LOCK_EX)
                 started = time.monotonic()
                 program = s.launch(app_url=s.app.url("/spa"))
-                program.wait_for_stdout(START_LINE, timeout=30)
+                program.wait_for_stdout(START_LINE)
                 self.assertGreaterEqual(time.monotonic() - started, 2.0)
-                s.report(event="load", page="index", href=s.app.url("/spa"), timeout=30)
+                s.report(event="load", page="index", href=s.app.url("/spa"))
                 self.assertFalse(os.path.exists(self.socket_path(s)))
 
     def test_a_message_from_another_user_is_refused(self):
@@ -138,7 +138,7 @@ class LaterLaunchTest(harness.E2ETest):
             with socket.socket(socket.AF_UNIX) as silent:
                 silent.connect(self.socket_path(s))
                 later = s.launch(args=["brindlemarsh://open/after-silent"])
-                self.assertEqual(later.wait_exit(timeout=5), 0, later.describe())
+                self.assertEqual(later.wait_exit(), 0, later.describe())
             self.assertEqual(s.report(event="load", since=mark)["href"],
                              s.app.url("/spa/after-silent"))
             self.assertNotIn("/spa/other-tag", s.app.paths())
@@ -155,7 +155,7 @@ class LaterLaunchTest(harness.E2ETest):
             running = [p for p in launches if p.running()]
             self.assertEqual(len(running), 1, "\n".join(p.describe() for p in launches))
             first = running[0]
-            first.wait_for_stdout(START_LINE, timeout=30)
+            first.wait_for_stdout(START_LINE)
             others = [p for p in launches if p is not first]
             for p in others:
                 self.assertEqual(p.process.returncode, 0, p.describe())

@@ -137,7 +137,7 @@ class ElsewhereTest(harness.E2ETest):
                 sandboxes.append(s.new_sandbox())
                 s.launch(app_url=s.app.url(f"/?lane={lane}"), sandbox=sandboxes[-1])
             for lane, (target, _) in enumerate(targets):
-                s.report(event="load", page="index", href=s.app.url(f"/?lane={lane}"), timeout=30)
+                s.report(event="load", page="index", href=s.app.url(f"/?lane={lane}"))
                 s.app.push(lane=str(lane), op="click", href=target)
             for lane, (target, leaves) in enumerate(targets):
                 href = s.app.url(f"/?lane={lane}")

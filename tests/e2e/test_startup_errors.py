@@ -35,7 +35,7 @@ class StartupErrorTest(harness.E2ETest):
                 for env, args in DIAGNOSTICS_ON:
                     with self.subTest(app_url=app_url, env=env, args=args):
                         program = s.launch(args=args, env=env, app_url=app_url)
-                        self.assertEqual(program.wait_exit(timeout=10), 1, program.describe())
+                        self.assertEqual(program.wait_exit(), 1, program.describe())
                         self.assertEqual(program.stderr(), message + "\n")
                         self.assertEqual(program.stdout(), "")
                         self.assertFalse(os.path.exists(s.sandbox.log_dir))

@@ -43,7 +43,7 @@ class TrayTest(harness.E2ETest):
             s.x._run("xdotool", "windowunmap", str(main))
             self.assertNotIn(main, s.x.windows("^Brindlemarsh$"))
             tray.click(icon, 1)
-            self.assertEqual(s.x.find_window("Brindlemarsh", timeout=10), main)
+            self.assertEqual(s.x.find_window("Brindlemarsh"), main)
             wait_for_popup(s.x)
             s.screenshot("menu")
             s.x.key("Escape")

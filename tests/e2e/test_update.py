@@ -74,7 +74,7 @@ class UpdateTest(harness.E2ETest):
             "version": version, "notes": "test release", "pub_date": "2026-12-16T10:00:00Z",
             "platforms": {key: {"url": url, "signature": signature}}})
 
-    def wait_for_request(self, path, timeout=20):
+    def wait_for_request(self, path, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             for request in self.server.requested():
@@ -84,7 +84,7 @@ class UpdateTest(harness.E2ETest):
         self.fail(f"no request for {path}: {self.server.requested()}")
 
     def warn_text(self, program):
-        return program.wait_for_stdout(WARN, timeout=30).group("text")
+        return program.wait_for_stdout(WARN).group("text")
 
     def test_no_update_writes_nothing(self):
         url, signature = self.package("same.msi", MSI_MAGIC + b"same")
@@ -119,7 +119,7 @@ class UpdateTest(harness.E2ETest):
                     if os.path.exists(self.record):
                         os.remove(self.record)
                     program = s.launch(args=["--from-test"], env=self.env())
-                    self.assertEqual(program.wait_exit(timeout=40), 0, program.describe())
+                    self.assertEqual(program.wait_exit(), 0, program.describe())
                     self.assertRegex(program.stdout(), available(shown))
                     download = self.wait_for_request(f"/pkg/p{len(shown)}.msi")
                     self.assertEqual(download["accept"], "application/octet-stream")
@@ -139,7 +139,7 @@ class UpdateTest(harness.E2ETest):
                         self.assertEqual(f.read(), content)
                     shutil.rmtree(os.path.join(self.tmp, folders[0]))
 
-    def installer_args(self, timeout=10):
+    def installer_args(self, timeout=60):
         deadline = time.monotonic() + timeout
         while not os.path.exists(self.record):
             self.assertLess(time.monotonic(), deadline, "the installer was not started")

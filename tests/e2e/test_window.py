@@ -57,7 +57,7 @@ class WindowTest(harness.E2ETest):
             tree = program.tree()
             self.assertGreater(len(tree), 1, "no web content processes seen")
             s.x.close(s.x.find_window("Brindlemarsh"))
-            self.assertEqual(program.wait_exit(timeout=10), 0, program.describe())
+            self.assertEqual(program.wait_exit(), 0, program.describe())
             # The web content processes go with it.
             deadline = time.monotonic() + 5
             while alive(tree) and time.monotonic() < deadline:

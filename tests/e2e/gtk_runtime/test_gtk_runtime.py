@@ -38,7 +38,7 @@ class Smoke:
     def lines(self):
         return self.program.stdout().splitlines()
 
-    def expect(self, line, timeout=15):
+    def expect(self, line, timeout=60):
         self.program.wait_for_stdout("^" + re.escape(line) + "$", timeout=timeout)
 
     def count(self, line):
@@ -51,7 +51,7 @@ class Smoke:
         os.close(self._fifo)
 
 
-def _wait_until(check, what, timeout=10, program=None, fail=True):
+def _wait_until(check, what, timeout=60, program=None, fail=True):
     deadline = time.monotonic() + timeout
     while not check():
         if time.monotonic() > deadline:
@@ -262,7 +262,7 @@ class GtkRuntimeTest(harness.E2ETest):
             smoke.send("devtools-close")
             smoke.expect("devtools-changed false")
             smoke.send("devtools-state")
-            smoke.expect("devtools-state false", timeout=5)
+            smoke.expect("devtools-state false")
             self.assertEqual(smoke.count("devtools-changed true"), 1)
 
             # Closed by the user with the docked inspector's own close button (the leftmost

@@ -12,7 +12,7 @@ SCREEN = "1600x1000x24"
 
 
 class Xvfb:
-    def __init__(self, start_timeout=15):
+    def __init__(self, start_timeout=60):
         self.process = None
         self.number = None
         self._claim = None

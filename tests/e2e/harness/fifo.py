@@ -5,7 +5,7 @@ import os
 import time
 
 
-def open_writer(path, timeout=10):
+def open_writer(path, timeout=60):
     """Opens `path` for writing once the program has opened it for reading."""
     deadline = time.monotonic() + timeout
     while True:

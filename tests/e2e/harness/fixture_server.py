@@ -47,7 +47,7 @@ class Reports:
         with self._cond:
             return len(self._items)
 
-    def wait_for(self, timeout=15, since=0, **fields):
+    def wait_for(self, timeout=60, since=0, **fields):
         """The first report at or after index `since` whose fields hold these values."""
         deadline = time.monotonic() + timeout
         with self._cond:

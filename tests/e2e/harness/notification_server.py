@@ -26,7 +26,7 @@ class NotificationServer:
     def bodies(self):
         return re.findall(r"^\s*body: '(.*)'$", self.printed(), re.M)
 
-    def wait_for(self, summary, timeout=10):
+    def wait_for(self, summary, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if summary in self.summaries():

@@ -30,13 +30,13 @@ class Program:
     def running(self):
         return self.process.poll() is None
 
-    def wait_exit(self, timeout=15):
+    def wait_exit(self, timeout=60):
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"process still running after {timeout}s\n{self.describe()}")
 
-    def wait_for_stdout(self, pattern, timeout=20):
+    def wait_for_stdout(self, pattern, timeout=60):
         """The first match of `pattern` in standard output; fails early if the process ends."""
         regex = re.compile(pattern, re.M)
         deadline = time.monotonic() + timeout

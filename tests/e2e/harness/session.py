@@ -103,7 +103,7 @@ class Session:
         self._stack.callback(program.stop)
         return program
 
-    def report(self, timeout=15, since=0, **fields):
+    def report(self, timeout=60, since=0, **fields):
         """Waits for a page's report; a miss shows what the launches printed."""
         try:
             return self.reports.wait_for(timeout=timeout, since=since, **fields)

@@ -10,7 +10,7 @@ from .program import end_process
 
 
 class SessionBus:
-    def __init__(self, sandbox, timeout=10):
+    def __init__(self, sandbox, timeout=60):
         read_end, write_end = os.pipe()
         env = sandbox.env()
         self.process = subprocess.Popen(

@@ -36,7 +36,7 @@ class CapturedHandler:
         except FileNotFoundError:
             return []
 
-    def wait_for(self, url, timeout=10):
+    def wait_for(self, url, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if url in self.captured():

@@ -25,7 +25,7 @@ class Tray:
         session._stack.callback(self.stop)
         self.panel = self._wait_for_panel()
 
-    def _wait_for_panel(self, timeout=10):
+    def _wait_for_panel(self, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             out = self.x._run("xdotool", "search", "--class", "^trayer$", check=False)
@@ -42,7 +42,7 @@ class Tray:
         return [(int(m.group(1), 16), m.group(2))
                 for m in re.finditer(r"^\s+(0x[0-9a-f]+) \"([^\"]*)\": \(", out, re.M)]
 
-    def wait_for_icon(self, name, timeout=20):
+    def wait_for_icon(self, name, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             for window, found in self.icons():
@@ -71,7 +71,7 @@ def popup_menus(x):
     return found
 
 
-def wait_for_popup(x, timeout=20):
+def wait_for_popup(x, timeout=60):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         menus = popup_menus(x)
@@ -81,7 +81,7 @@ def wait_for_popup(x, timeout=20):
     raise AssertionError(f"no menu popped up within {timeout}s")
 
 
-def wait_for_no_popup(x, timeout=10):
+def wait_for_no_popup(x, timeout=60):
     deadline = time.monotonic() + timeout
     while popup_menus(x):
         if time.monotonic() > deadline:

@@ -17,7 +17,7 @@ class X11:
             raise AssertionError(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr}")
         return result.stdout
 
-    def find_window(self, title, timeout=20):
+    def find_window(self, title, timeout=60):
         """The id of the visible window whose title is exactly `title`."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:

@@ -9,6 +9,7 @@
 
 #include "framework/deep_link/deep_link.h"
 #include "framework/opener/opener.h"
+#include "framework/tasks/async_runtime.h"
 #include "shell_fixture.h"
 #include "src/lib.h"
 #include "src/second_instance.h"
@@ -28,6 +29,7 @@ constexpr const char* kProgram = "/usr/bin/brindlemarsh-desktop";
 class DeepLinkTest : public ::testing::Test {
  protected:
   void SetUp() override { test_runtime().reset(); }
+  void TearDown() override { restart(); }
 
   void start(std::vector<std::string> args = {kProgram}, std::string app_url = kAppUrl) {
     framework::AppBuilder builder;
@@ -47,6 +49,12 @@ class DeepLinkTest : public ::testing::Test {
     app_.emplace(std::move(built).value());
     app_->run_loop(&brm::handle_run_event);
     mark();
+  }
+  // The setup's update check holds the application until its task ends.
+  void restart() {
+    framework::tasks::wait_until_idle();
+    app_.reset();
+    test_runtime().reset();
   }
   void mark() { mark_ = test_runtime().operations().size(); }
   // Window operations since the mark, and what went to the system browser.
@@ -139,8 +147,7 @@ TEST_F(DeepLinkTest, APoisonedStateOrABadStoredAddressNavigatesNowhere) {
   brm::handle_deep_link(*app_, {url("brindlemarsh://open/calls")});
   EXPECT_THAT(since_mark(), IsEmpty());
 
-  test_runtime().reset();
-  app_.reset();
+  restart();
   start();
   try {
     auto guard = app_->state<brm::AppStateLock>().lock();
@@ -246,8 +253,7 @@ TEST_F(DeepLinkTest, FirstLaunchTakesOnlyALoneLinkOfTheSchemeAndHandlesItOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    test_runtime().reset();
-    app_.reset();
+    restart();
     std::vector<std::string> args{kProgram};
     args.insert(args.end(), c.args.begin(), c.args.end());
     start(args);
