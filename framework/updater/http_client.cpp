@@ -1,11 +1,10 @@
 #include "framework/updater/http_client.h"
 
-#include <curl/curl.h>
-
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <mutex>
+
+#include "framework/updater/curl_library.h"
 
 namespace framework::updater {
 namespace {
@@ -13,6 +12,7 @@ namespace {
 constexpr curl_off_t kLargestReservation = curl_off_t{1} << 30;
 
 struct Download {
+  const CurlLibrary* api = nullptr;
   CURL* curl = nullptr;
   std::vector<std::uint8_t>* body = nullptr;
   bool reserved = false;
@@ -28,7 +28,7 @@ std::size_t append_chunk(char* data, std::size_t size, std::size_t count, void* 
     // so growing it does not hold two copies of a large package.
     download->reserved = true;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(download->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+    if (download->api->easy_getinfo(download->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
             CURLE_OK &&
         length >= 0) {
       download->total = static_cast<std::uint64_t>(length);
@@ -42,14 +42,16 @@ std::size_t append_chunk(char* data, std::size_t size, std::size_t count, void* 
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  const CurlLibrary* api;
+  void operator()(CURL* c) const { api->easy_cleanup(c); }
 };
 struct HeaderListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  const CurlLibrary* api;
+  void operator()(curl_slist* l) const { api->slist_free_all(l); }
 };
 
-std::string error_text(CURLcode code, const char* detail) {
-  std::string text = curl_easy_strerror(code);
+std::string error_text(const CurlLibrary& api, CURLcode code, const char* detail) {
+  std::string text = api.easy_strerror(code);
   if (detail[0] != '\0') text.append(": ").append(detail);
   return text;
 }
@@ -58,45 +60,47 @@ std::string error_text(CURLcode code, const char* detail) {
 
 Result<HttpResponse> http_get(std::string_view url, std::string_view accept,
                               std::string_view user_agent, const ChunkCallback& on_chunk) {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  Result<const CurlLibrary*> library = curl_library();
+  if (!library) return make_error("error building the HTTP client: " + library.error());
+  const CurlLibrary& api = **library;
 
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  std::unique_ptr<CURL, CurlDeleter> curl(api.easy_init(), CurlDeleter{&api});
   if (!curl) return make_error("error building the HTTP client");
   HttpResponse response;
-  Download download{curl.get(), &response.body, false, std::nullopt, &on_chunk};
+  Download download{&api, curl.get(), &response.body, false, std::nullopt, &on_chunk};
   char detail[CURL_ERROR_SIZE] = {};
   const std::string address(url);
   const std::string agent(user_agent);
   std::unique_ptr<curl_slist, HeaderListDeleter> headers(
-      curl_slist_append(nullptr, ("Accept: " + std::string(accept)).c_str()));
+      api.slist_append(nullptr, ("Accept: " + std::string(accept)).c_str()),
+      HeaderListDeleter{&api});
 
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easy_setopt(c, CURLOPT_URL, address.c_str());
+  api.easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  api.easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
+  api.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   // The library's built-in bundle path would win over OpenSSL's own variables; honour them.
   if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file)
-    curl_easy_setopt(c, CURLOPT_CAINFO, file);
+    api.easy_setopt(c, CURLOPT_CAINFO, file);
   if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir)
-    curl_easy_setopt(c, CURLOPT_CAPATH, dir);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // a worker thread: no SIGALRM for name look-ups
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &append_chunk);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &download);
+    api.easy_setopt(c, CURLOPT_CAPATH, dir);
+  api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // a worker thread: no SIGALRM for name look-ups
+  api.easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+  api.easy_setopt(c, CURLOPT_WRITEFUNCTION, &append_chunk);
+  api.easy_setopt(c, CURLOPT_WRITEDATA, &download);
 
-  const CURLcode done = curl_easy_perform(c);
+  const CURLcode done = api.easy_perform(c);
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (done != CURLE_OK) {
-    std::string text = error_text(done, detail);
+    std::string text = error_text(api, done, detail);
     if (status == 0) return make_error("error sending request for url (" + address + "): " + text);
     response.body_error = "error decoding response body: " + text;
   }

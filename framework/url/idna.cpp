@@ -1,16 +1,16 @@
 #include "framework/url/idna.h"
 
-#include <unicode/uidna.h>
-
 #include <cstdint>
+
+#include "framework/url/icu_library.h"
 
 namespace framework::url {
 namespace {
 
-const UIDNA* uts46() {
-  static const UIDNA* const instance = [] {
+const UIDNA* uts46(const IcuLibrary& icu) {
+  static const UIDNA* const instance = [&icu] {
     UErrorCode status = U_ZERO_ERROR;
-    const UIDNA* idna = uidna_openUTS46(
+    const UIDNA* idna = icu.open_uts46(
         UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII, &status);
     return U_SUCCESS(status) ? idna : nullptr;
   }();
@@ -25,7 +25,9 @@ constexpr std::uint32_t kIgnoredErrors =
 }  // namespace
 
 bool domain_to_ascii_idna(std::string_view domain, std::string& out) {
-  const UIDNA* idna = uts46();
+  Result<const IcuLibrary*> icu = icu_library();
+  if (!icu) return false;
+  const UIDNA* idna = uts46(**icu);
   if (idna == nullptr) return false;
   const auto length = static_cast<std::int32_t>(domain.size());
   if (static_cast<std::size_t>(length) != domain.size()) return false;
@@ -37,8 +39,8 @@ bool domain_to_ascii_idna(std::string_view domain, std::string& out) {
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
     UErrorCode status = U_ZERO_ERROR;
     const std::int32_t written =
-        uidna_nameToASCII_UTF8(idna, domain.data(), length, out.data() + start,
-                               static_cast<std::int32_t>(capacity), &info, &status);
+        (*icu)->name_to_ascii_utf8(idna, domain.data(), length, out.data() + start,
+                                   static_cast<std::int32_t>(capacity), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       capacity = static_cast<std::size_t>(written);
       continue;

@@ -1,7 +1,6 @@
 #include "runtime/gtk/gtk_runtime.h"
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <exception>
 #include <string>
@@ -11,10 +10,7 @@
 #include "framework/launch/program_start.h"
 #include "runtime/gtk/default_handler.h"
 #include "runtime/gtk/desktop_notification.h"
-#include "runtime/gtk/inspector.h"
-#include "runtime/gtk/navigation_policy.h"
-#include "runtime/gtk/uri_scheme.h"
-#include "runtime/gtk/web_context.h"
+#include "runtime/gtk/web_views_module.h"
 
 namespace runtime_gtk {
 namespace {
@@ -40,6 +36,10 @@ void delete_posted_task(gpointer data) {
   delete static_cast<std::function<void()>*>(data);
 }
 
+framework::Error no_window(WindowId window) {
+  return make_error("no window with id " + std::to_string(window));
+}
+
 }  // namespace
 
 GtkRuntime::GtkRuntime() : main_thread_(std::this_thread::get_id()) {}
@@ -50,8 +50,8 @@ Status GtkRuntime::init() {
   if (!gtk_init_check(nullptr, nullptr)) {
     return make_error("failed to initialise GTK: cannot open display");
   }
-  // The web context waits for the first window: a launch that only hands over and ends never
-  // makes one.
+  // The web engine waits for the first window: a launch that only hands over and ends never
+  // loads it.
   initialised_ = true;
   return {};
 }
@@ -90,81 +90,75 @@ bool GtkRuntime::is_main_thread() const {
   return std::this_thread::get_id() == main_thread_;
 }
 
+Result<WebViews*> GtkRuntime::web_views() {
+  if (views_) return views_.get();
+  Result<std::unique_ptr<WebViews>> loaded = load_web_views();
+  if (!loaded) return std::move(loaded).take_error();
+  views_ = std::move(loaded).value();
+  for (auto& [scheme, handler] : pending_schemes_) {
+    views_->register_uri_scheme(scheme, std::move(handler));
+  }
+  pending_schemes_.clear();
+  return views_.get();
+}
+
 Result<WindowId> GtkRuntime::create_webview_window(const framework::WebviewWindowSettings& settings,
                                                    framework::WindowCallbacks callbacks) {
   if (!initialised_) return make_error("the runtime is not initialised");
-  prepare_default_web_context();
-  for (auto& [scheme, handler] : pending_schemes_) {
-    runtime_gtk::register_uri_scheme(scheme, std::move(handler));
-  }
-  pending_schemes_.clear();
+  Result<WebViews*> views = web_views();
+  if (!views) return std::move(views).take_error();
   WindowId id = next_id_++;
-  auto window = make_webview_window(id, settings, std::move(callbacks),
-                                    [this](WindowId gone) { forget(gone); });
-  windows_.emplace(id, std::move(window));
+  (*views)->create_window(id, settings, std::move(callbacks));
   return id;
 }
 
-Result<WebviewWindow*> GtkRuntime::find(WindowId window) {
-  auto it = windows_.find(window);
-  if (it == windows_.end()) return make_error("no window with id " + std::to_string(window));
-  return it->second.get();
-}
-
-void GtkRuntime::forget(WindowId window) {
-  windows_.erase(window);
-}
-
-Status GtkRuntime::act_on(WindowId window, const std::function<void(WebviewWindow&)>& action) {
-  auto w = find(window);
-  if (!w) return std::move(w).take_error();
-  action(**w);
-  return {};
-}
-
+// Windows live in the module: none exists before it is loaded, and asking about one never
+// loads it.
 Status GtkRuntime::show(WindowId window) {
-  return act_on(window, [](WebviewWindow& w) { gtk_widget_show(GTK_WIDGET(w.window)); });
+  if (!views_) return no_window(window);
+  return views_->show(window);
 }
 
 Status GtkRuntime::hide(WindowId window) {
-  return act_on(window, [](WebviewWindow& w) { gtk_widget_hide(GTK_WIDGET(w.window)); });
+  if (!views_) return no_window(window);
+  return views_->hide(window);
 }
 
 Status GtkRuntime::set_focus(WindowId window) {
-  return act_on(window, present_window);
+  if (!views_) return no_window(window);
+  return views_->set_focus(window);
 }
 
 Status GtkRuntime::navigate(WindowId window, std::string_view url) {
-  return act_on(window, [&](WebviewWindow& w) { load_top_level(w, std::string(url)); });
+  if (!views_) return no_window(window);
+  return views_->navigate(window, url);
 }
 
 Status GtkRuntime::eval_script(WindowId window, std::string_view script) {
-  return act_on(window, [&](WebviewWindow& w) {
-    // Fire and forget: no callback, the result and any exception stay in the page.
-    webkit_web_view_evaluate_javascript(w.view, script.data(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
-  });
+  if (!views_) return no_window(window);
+  return views_->eval_script(window, script);
 }
 
 Status GtkRuntime::open_devtools(WindowId window) {
-  return act_on(window, open_inspector);
+  if (!views_) return no_window(window);
+  return views_->open_devtools(window);
 }
 
 Status GtkRuntime::close_devtools(WindowId window) {
-  return act_on(window, close_inspector);
+  if (!views_) return no_window(window);
+  return views_->close_devtools(window);
 }
 
 Result<bool> GtkRuntime::is_devtools_open(WindowId window) {
-  auto w = find(window);
-  if (!w) return std::move(w).take_error();
-  return inspector_is_open(**w);
+  if (!views_) return no_window(window);
+  return views_->is_devtools_open(window);
 }
 
 Status GtkRuntime::register_uri_scheme(const std::string& scheme,
                                        framework::SchemeHandler handler) {
   if (!initialised_) return make_error("the runtime is not initialised");
-  if (next_id_ > 1) {  // the web context exists already
-    runtime_gtk::register_uri_scheme(scheme, std::move(handler));
+  if (views_) {
+    views_->register_uri_scheme(scheme, std::move(handler));
   } else {
     pending_schemes_.emplace_back(scheme, std::move(handler));
   }

@@ -1,4 +1,5 @@
-// The real runtime: GTK 3 main loop, windows with WebKitGTK web views.
+// The real runtime: GTK 3 main loop, tray, menus and shortcuts; windows with web views through
+// the web-view module, loaded with the first window.
 #pragma once
 
 #include <atomic>
@@ -9,9 +10,9 @@
 #include <vector>
 
 #include "framework/core/runtime.h"
-#include "runtime/gtk/gtk_window.h"
 #include "runtime/gtk/menus.h"
 #include "runtime/gtk/status_icon.h"
+#include "runtime/gtk/web_views.h"
 #include "runtime/gtk/x11_hotkeys.h"
 
 namespace runtime_gtk {
@@ -61,10 +62,8 @@ class GtkRuntime : public framework::Runtime {
   framework::Status unregister_hotkey(framework::HotkeyId hotkey) override;
 
  private:
-  framework::Result<WebviewWindow*> find(framework::WindowId window);
-  framework::Status act_on(framework::WindowId window,
-                           const std::function<void(WebviewWindow&)>& action);
-  void forget(framework::WindowId window);
+  // The web-view module, loaded on first use; an error when it cannot be.
+  framework::Result<WebViews*> web_views();
 
   std::thread::id main_thread_;
   bool initialised_ = false;
@@ -72,11 +71,11 @@ class GtkRuntime : public framework::Runtime {
   bool quit_requested_ = false;
   int exit_code_ = 0;
   framework::WindowId next_id_ = 1;
-  std::map<framework::WindowId, std::unique_ptr<WebviewWindow>> windows_;
+  std::unique_ptr<WebViews> views_;
   Menus menus_;
   std::map<framework::TrayId, std::unique_ptr<StatusIcon>> trays_;
   X11Hotkeys hotkeys_;
-  // Registered on the web context when the first window makes it.
+  // Registered once the module is loaded.
   std::vector<std::pair<std::string, framework::SchemeHandler>> pending_schemes_;
 };
 

@@ -10,11 +10,34 @@ import harness
 from harness.shell_output import START_LINE
 
 ENTRY = "brindlemarsh-desktop.desktop"
+MODULE = "libbrm_webkit_views.so"
+
+
+def build_tree(executable):
+    folder = os.path.dirname(os.path.abspath(executable))
+    while not os.path.isfile(os.path.join(folder, "CMakeCache.txt")):
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            raise AssertionError(f"{executable} is not in a build tree")
+        folder = parent
+    return folder
+
+
+def mapped_files(pids):
+    files = set()
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/maps") as f:
+                files.update(line.split(None, 5)[5].strip() for line in f
+                             if len(line.split(None, 5)) == 6)
+        except (FileNotFoundError, ProcessLookupError, PermissionError):
+            pass
+    return files
 
 
 class InstallSchemeTest(harness.E2ETest):
     def test_xdg_open_reaches_the_running_instance(self):
-        build_dir = os.path.dirname(harness.testing.EXECUTABLE)
+        build_dir = build_tree(harness.testing.EXECUTABLE)
         with tempfile.TemporaryDirectory(prefix="brm-prefix-") as prefix, self.session() as s:
             subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
                            capture_output=True, timeout=120)
@@ -24,6 +47,9 @@ class InstallSchemeTest(harness.E2ETest):
                 entry = f.read().splitlines()
             self.assertIn("MimeType=x-scheme-handler/brindlemarsh;", entry)
             self.assertIn(f"Exec={installed} %u", entry)
+            modules = [os.path.join(folder, MODULE) for folder, _, names in os.walk(prefix)
+                       if MODULE in names]
+            self.assertEqual(len(modules), 1, modules)
             for size in ("32x32", "128x128", "256x256"):
                 self.assertTrue(os.path.isfile(os.path.join(
                     prefix, "share", "icons", "hicolor", size, "apps", "brindlemarsh-desktop.png")))
@@ -37,6 +63,9 @@ class InstallSchemeTest(harness.E2ETest):
             first = s.launch(app_url=s.app.url("/spa"), env=env)
             first.wait_for_stdout(START_LINE)
             s.report(event="load", href=s.app.url("/spa"))
+            # The web views come from the installed module, not the build tree's.
+            loaded = {f for f in mapped_files(first.tree()) if f.endswith(MODULE)}
+            self.assertEqual(loaded, {os.path.realpath(modules[0])})
             mark = s.reports.mark()
 
             opener_env = s.sandbox.env(s.xvfb.name)

@@ -1,6 +1,6 @@
 #include "framework/url/pattern/code_points.h"
 
-#include <unicode/uchar.h>
+#include "framework/url/icu_library.h"
 
 namespace framework::url::pattern {
 
@@ -74,8 +74,15 @@ std::string to_scalar_value_string(std::string_view text) {
 bool is_valid_name_code_point(char32_t cp, bool first) {
   if (cp == U'$' || cp == U'_') return true;
   if (!first && (cp == 0x200C || cp == 0x200D)) return true;
+  if (cp < 0x80) {
+    // ASCII's identifier characters, without opening ICU for them.
+    const bool letter = (cp >= U'a' && cp <= U'z') || (cp >= U'A' && cp <= U'Z');
+    return letter || (!first && cp >= U'0' && cp <= U'9');
+  }
+  Result<const url::IcuLibrary*> icu = url::icu_library();
+  if (!icu) return false;
   const auto c = static_cast<UChar32>(cp);
-  return u_hasBinaryProperty(c, first ? UCHAR_ID_START : UCHAR_ID_CONTINUE) != 0;
+  return (*icu)->has_binary_property(c, first ? UCHAR_ID_START : UCHAR_ID_CONTINUE) != 0;
 }
 
 }  // namespace framework::url::pattern

@@ -1,7 +1,7 @@
 // Plain ASCII input takes the fast path: no ICU call and one heap allocation per parse.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unicode/uidna.h>
+#include <unicode/uvernum.h>
 
 #include <fstream>
 #include <string>
@@ -10,44 +10,32 @@
 #include "framework/url/url.h"
 #include "tests/support/allocation_counter.h"
 
-namespace {
-int icu_calls = 0;
-}  // namespace
-
-#define BRM_SYMBOL_NAME(x) BRM_SYMBOL_NAME2(x)
-#define BRM_SYMBOL_NAME2(x) #x
-
-// Interposes ICU's ToASCII so the test sees every call the parser makes.
-U_CAPI int32_t U_EXPORT2 uidna_nameToASCII_UTF8(const UIDNA* idna, const char* name, int32_t length,
-                                                char* dest, int32_t capacity, UIDNAInfo* info,
-                                                UErrorCode* status) {
-  ++icu_calls;
-  using Function = decltype(&uidna_nameToASCII_UTF8);
-  static const auto real =
-      reinterpret_cast<Function>(dlsym(RTLD_NEXT, BRM_SYMBOL_NAME(uidna_nameToASCII_UTF8)));
-  return real(idna, name, length, dest, capacity, info, status);
-}
-
 namespace framework::url {
 namespace {
 
 using framework::testing::thread_allocations;
 
+// The parser opens ICU with the first host that needs it; this binary does not link it, so it
+// is in the process only once the parser has opened it.
+bool icu_is_open() {
+  void* icu = dlopen("libicuuc.so." U_ICU_VERSION_SHORT, RTLD_NOW | RTLD_NOLOAD);
+  if (icu) dlclose(icu);
+  return icu != nullptr;
+}
+
 struct Cost {
   std::size_t allocations;
-  int icu_calls;
   bool ok;
 };
 
 Cost parse_cost(std::string_view input) {
-  const int icu_before = icu_calls;
   const std::size_t before = thread_allocations();
   bool ok = false;
   {
     auto url = parse(input);
     ok = url.ok();
   }
-  return {thread_allocations() - before, icu_calls - icu_before, ok};
+  return {thread_allocations() - before, ok};
 }
 
 TEST(FastPath, AsciiUrlsAllocateOnceAndSkipIcu) {
@@ -67,7 +55,7 @@ TEST(FastPath, AsciiUrlsAllocateOnceAndSkipIcu) {
     const Cost cost = parse_cost(input);
     EXPECT_TRUE(cost.ok) << input;
     EXPECT_LE(cost.allocations, 1u) << input;
-    EXPECT_EQ(cost.icu_calls, 0) << input;
+    EXPECT_FALSE(icu_is_open()) << input;
   }
 }
 
@@ -83,19 +71,21 @@ TEST(FastPath, EveryAsciiUrlOfTheBenchmarkCorpus) {
     const Cost cost = parse_cost(line);
     ASSERT_TRUE(cost.ok) << line;
     ASSERT_LE(cost.allocations, 1u) << line;
-    ASSERT_EQ(cost.icu_calls, 0) << line;
+    ASSERT_FALSE(icu_is_open()) << line;
   }
   EXPECT_GT(ascii_lines, 10000);
 }
 
 TEST(FastPath, NonAsciiHostGoesThroughIcu) {
-  const Cost cost = parse_cost(
+  // Non-ASCII outside the host is percent-encoded without ICU.
+  EXPECT_TRUE(parse_cost("https://example.com/caf\xC3\xA9").ok);
+  EXPECT_FALSE(icu_is_open());
+  auto url = parse(
       "https://b\xC3\xBC"
       "cher.de/");
-  EXPECT_TRUE(cost.ok);
-  EXPECT_EQ(cost.icu_calls, 1);
-  // Non-ASCII outside the host is percent-encoded without ICU.
-  EXPECT_EQ(parse_cost("https://example.com/caf\xC3\xA9").icu_calls, 0);
+  ASSERT_TRUE(url.ok());
+  EXPECT_EQ(url->href(), "https://xn--bcher-kva.de/");
+  EXPECT_TRUE(icu_is_open());
 }
 
 TEST(FastPath, GlobMatchingDoesNotAllocate) {

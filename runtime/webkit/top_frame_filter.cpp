@@ -1,17 +1,17 @@
-#include "runtime/gtk/top_frame_filter.h"
+#include "runtime/webkit/top_frame_filter.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <utility>
 
-#include "framework/log/log.h"
+#include "runtime/webkit/host_log.h"
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 namespace {
 
 constexpr const char* kFilterId = "brm-top-frame";
-constexpr std::string_view kLogTarget = "runtime_gtk::top_frame_filter";
+constexpr std::string_view kLogTarget = "runtime_webkit::top_frame_filter";
 
 // The filter's own expression syntax: no alternation, so one rule per origin.
 std::string expression_escaped(std::string_view text) {
@@ -73,8 +73,8 @@ void on_saved(GObject* source, GAsyncResult* result, gpointer data) {
       compile->on_ready();
     } else {
       // Nothing loads unfiltered: the window stays empty.
-      framework::log::error(kLogTarget, std::string("cannot compile the top-frame filter: ") +
-                                            (error ? error->message : "unknown error"));
+      log_error(kLogTarget, std::string("cannot compile the top-frame filter: ") +
+                                (error ? error->message : "unknown error"));
     }
   }
   if (filter) webkit_user_content_filter_unref(filter);
@@ -129,7 +129,7 @@ std::string top_frame_rules(const std::vector<std::string>& origins) {
 void filter_top_frame(WebviewWindow& w, std::function<void()> on_ready) {
   char* dir = g_dir_make_tmp("brm-filter-XXXXXX", nullptr);
   if (!dir) {
-    framework::log::error(kLogTarget, "cannot make a folder for the top-frame filter");
+    log_error(kLogTarget, "cannot make a folder for the top-frame filter");
     return;
   }
   if (w.filter_cancel) g_cancellable_cancel(w.filter_cancel);
@@ -145,4 +145,4 @@ void filter_top_frame(WebviewWindow& w, std::function<void()> on_ready) {
   g_bytes_unref(source);
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

@@ -11,7 +11,7 @@
 
 #include "framework/core/runtime.h"
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 
 struct WebviewWindow {
   framework::WindowId id = 0;
@@ -43,4 +43,4 @@ std::unique_ptr<WebviewWindow> make_webview_window(
 
 void present_window(WebviewWindow& w);
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

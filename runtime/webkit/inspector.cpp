@@ -1,6 +1,6 @@
-#include "runtime/gtk/inspector.h"
+#include "runtime/webkit/inspector.h"
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 namespace {
 
 void report(WebviewWindow& w, bool open) {
@@ -45,4 +45,4 @@ bool inspector_is_open(WebviewWindow& w) {
   return webkit_web_inspector_get_web_view(webkit_web_view_get_inspector(w.view)) != nullptr;
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

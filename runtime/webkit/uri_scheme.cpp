@@ -1,11 +1,11 @@
-#include "runtime/gtk/uri_scheme.h"
+#include "runtime/webkit/uri_scheme.h"
 
 #include <webkit2/webkit2.h>
 
 #include <exception>
 #include <utility>
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 
 namespace {
 
@@ -46,4 +46,4 @@ void register_uri_scheme(const std::string& scheme, framework::SchemeHandler han
       webkit_web_context_get_security_manager(context), scheme.c_str());
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

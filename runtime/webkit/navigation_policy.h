@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "runtime/gtk/gtk_window.h"
+#include "runtime/webkit/gtk_window.h"
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 
 // `own_uri` names the origin the window may show without asking first: its first address.
 void attach_navigation_policy(WebviewWindow& w, const std::string& own_uri);
@@ -14,4 +14,4 @@ void attach_navigation_policy(WebviewWindow& w, const std::string& own_uri);
 // Loads `uri` in the top-level document, once the top-frame filter is in place.
 void load_top_level(WebviewWindow& w, const std::string& uri);
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

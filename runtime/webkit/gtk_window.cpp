@@ -1,14 +1,14 @@
-#include "runtime/gtk/gtk_window.h"
+#include "runtime/webkit/gtk_window.h"
 
 #include <gdk/gdkx.h>
 
 #include <utility>
 
-#include "runtime/gtk/inspector.h"
-#include "runtime/gtk/invoke_transport.h"
-#include "runtime/gtk/navigation_policy.h"
+#include "runtime/webkit/inspector.h"
+#include "runtime/webkit/invoke_transport.h"
+#include "runtime/webkit/navigation_policy.h"
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 namespace {
 
 void on_window_destroy(GtkWidget*, gpointer data) {
@@ -84,4 +84,4 @@ void present_window(WebviewWindow& w) {
   gtk_window_present_with_time(w.window, timestamp);
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

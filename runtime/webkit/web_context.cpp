@@ -1,8 +1,8 @@
-#include "runtime/gtk/web_context.h"
+#include "runtime/webkit/web_context.h"
 
 #include <webkit2/webkit2.h>
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 
 void prepare_default_web_context() {
   static bool done = false;
@@ -12,4 +12,4 @@ void prepare_default_web_context() {
   webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

@@ -5,8 +5,8 @@
 
 #include "framework/core/runtime.h"
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 
 void register_uri_scheme(const std::string& scheme, framework::SchemeHandler handler);
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

@@ -1,9 +1,9 @@
-#include "runtime/gtk/navigation_policy.h"
+#include "runtime/webkit/navigation_policy.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "runtime/gtk/top_frame_filter.h"
+#include "runtime/webkit/top_frame_filter.h"
 
 // WebKitGTK asks "decide-policy" about navigations of every frame alike and tells nothing of
 // the frame before the request is sent. So a content filter stops every top-level web document
@@ -12,7 +12,7 @@
 // policy when its main resource answers, before the page is replaced. Sub-frames never reach
 // the policy.
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 namespace {
 
 std::string request_uri(WebKitURIRequest* request) {
@@ -152,4 +152,4 @@ void load_top_level(WebviewWindow& w, const std::string& uri) {
   load_now(w, uri);
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

@@ -1,18 +1,18 @@
-#include "runtime/gtk/invoke_transport.h"
+#include "runtime/webkit/invoke_transport.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "framework/json/writer.h"
-#include "runtime/gtk/invoke_script.h"
+#include "runtime/webkit/invoke_script.h"
 
 // A script-message handler with a reply: the round trip measured fastest here (bench/ipc).
 // The handler is reachable from every frame's main world, so each call must carry the
 // launch's invocation key, which only the top-level document's invoke function holds; the
 // origin is the address of the document the view last committed, never what the page says.
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 namespace {
 
 constexpr const char* kPageHandler = "brmInvoke";
@@ -147,4 +147,4 @@ void attach_invoke_transport(WebviewWindow& w, const framework::WebviewWindowSet
   g_signal_connect(w.view, "load-changed", G_CALLBACK(on_load_changed), &w);
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

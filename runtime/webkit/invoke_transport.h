@@ -2,12 +2,12 @@
 // document start, and the message handler that takes its calls to the framework.
 #pragma once
 
-#include "runtime/gtk/gtk_window.h"
+#include "runtime/webkit/gtk_window.h"
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 
 // Before the first load: injects the invoke function (and the components' scripts, in a
 // world of their own) and starts taking calls.
 void attach_invoke_transport(WebviewWindow& w, const framework::WebviewWindowSettings& settings);
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

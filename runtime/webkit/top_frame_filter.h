@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/gtk/gtk_window.h"
+#include "runtime/webkit/gtk_window.h"
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 
 // WebKit's policy-error code for a load stopped by a content filter (not in its public enum).
 inline constexpr int kBlockedByContentFilter = 104;
@@ -25,4 +25,4 @@ std::string top_frame_rules(const std::vector<std::string>& origins);
 // then calls `on_ready`; never calls it if the window goes first or compiling fails.
 void filter_top_frame(WebviewWindow& w, std::function<void()> on_ready);
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

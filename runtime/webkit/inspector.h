@@ -1,13 +1,13 @@
 // The web view's inspector: open, close, state, and reporting its changes.
 #pragma once
 
-#include "runtime/gtk/gtk_window.h"
+#include "runtime/webkit/gtk_window.h"
 
-namespace runtime_gtk {
+namespace runtime_webkit {
 
 void attach_inspector_reporting(WebviewWindow& w);
 void open_inspector(WebviewWindow& w);
 void close_inspector(WebviewWindow& w);
 bool inspector_is_open(WebviewWindow& w);
 
-}  // namespace runtime_gtk
+}  // namespace runtime_webkit

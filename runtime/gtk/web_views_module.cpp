@@ -1,0 +1,30 @@
+#include "runtime/gtk/web_views_module.h"
+
+#include <string>
+
+#include "framework/base/shared_library.h"
+#include "framework/log/log.h"
+
+namespace runtime_gtk {
+namespace {
+
+void log_error(std::string_view target, std::string_view message) {
+  framework::log::error(target, message);
+}
+
+}  // namespace
+
+framework::Result<std::unique_ptr<WebViews>> load_web_views() {
+  framework::Result<framework::SharedLibrary> module =
+      framework::SharedLibrary::open(BRM_WEB_VIEWS_MODULE);
+  if (!module) return framework::make_error("cannot load the web-view module: " + module.error());
+  MakeWebViews make = nullptr;
+  if (!module->find(kMakeWebViewsSymbol, make)) {
+    return framework::make_error(std::string("the web-view module has no ") + kMakeWebViewsSymbol);
+  }
+  WebViewsHost host;
+  host.log_error = &log_error;
+  return std::unique_ptr<WebViews>(make(host));
+}
+
+}  // namespace runtime_gtk

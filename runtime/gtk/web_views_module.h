@@ -1,0 +1,13 @@
+// Loads the web-view module the build placed beside the program (found through the program's
+// run path, both in the build tree and once installed).
+#pragma once
+
+#include <memory>
+
+#include "runtime/gtk/web_views.h"
+
+namespace runtime_gtk {
+
+framework::Result<std::unique_ptr<WebViews>> load_web_views();
+
+}  // namespace runtime_gtk

@@ -1,0 +1,13 @@
+// The loading program's log, for the module's few records.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/gtk/web_views.h"
+
+namespace runtime_webkit {
+
+void use_host(const runtime_gtk::WebViewsHost& host);
+void log_error(std::string_view target, std::string_view message);
+
+}  // namespace runtime_webkit
