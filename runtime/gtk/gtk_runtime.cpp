@@ -200,19 +200,19 @@ Result<framework::TrayId> GtkRuntime::create_tray_icon(const framework::TrayIcon
                                                        std::optional<framework::MenuId> menu,
                                                        framework::TrayCallbacks callbacks) {
   if (!initialised_) return make_error("the runtime is not initialised");
-  GtkMenu* shown = nullptr;
+  std::shared_ptr<Menus::Menu> shown;
   if (menu && !(shown = menus_.hold(*menu))) return make_error("no such menu");
   framework::TrayId id = next_id_++;
-  trays_.emplace(id, make_status_icon(settings, shown, std::move(callbacks), menus_));
+  trays_.emplace(id, make_status_icon(settings, std::move(shown), std::move(callbacks)));
   return id;
 }
 
 Status GtkRuntime::set_tray_menu(framework::TrayId tray, std::optional<framework::MenuId> menu) {
   auto it = trays_.find(tray);
   if (it == trays_.end()) return make_error("no tray icon with id " + std::to_string(tray));
-  GtkMenu* shown = nullptr;
+  std::shared_ptr<Menus::Menu> shown;
   if (menu && !(shown = menus_.hold(*menu))) return make_error("no such menu");
-  set_status_icon_menu(*it->second, shown);
+  set_status_icon_menu(*it->second, std::move(shown));
   return {};
 }
 

@@ -10,91 +10,89 @@ namespace runtime_gtk {
 namespace {
 
 using framework::make_error;
+using Callback = std::shared_ptr<std::function<void()>>;
 
 void on_item_activate(GtkMenuItem*, gpointer data) {
   try {
-    (*static_cast<std::function<void()>*>(data))();
+    (**static_cast<Callback*>(data))();
   } catch (const std::exception& e) {
     framework::fatal_error(std::string("a menu handler failed: ") + e.what());
   }
 }
 
 void delete_callback(gpointer data, GClosure*) {
-  delete static_cast<std::function<void()>*>(data);
+  delete static_cast<Callback*>(data);
 }
 
 }  // namespace
 
+Menus::Menu::~Menu() {
+  if (widget_) gtk_widget_destroy(GTK_WIDGET(widget_));
+}
+
+GtkMenu* Menus::Menu::widget() {
+  if (widget_) return widget_;
+  widget_ = GTK_MENU(gtk_menu_new());
+  for (const Item& item : items_) {
+    // Plain items only: a label is taken as it is, with no mnemonic.
+    GtkWidget* w = gtk_menu_item_new_with_label(item.text.c_str());
+    gtk_widget_set_sensitive(w, item.enabled);
+    gtk_widget_set_name(w, item.id.c_str());
+    g_signal_connect_data(w, "activate", G_CALLBACK(on_item_activate),
+                          new Callback(item.on_activate), delete_callback, GConnectFlags{});
+    gtk_widget_show(w);
+    gtk_menu_shell_append(GTK_MENU_SHELL(widget_), w);
+  }
+  return widget_;
+}
+
 framework::Result<framework::MenuItemId> Menus::create_item(
     const framework::MenuItemSettings& settings, std::function<void()> on_activate) {
-  // Plain items only: a label is taken as it is, with no mnemonic.
-  GtkWidget* item = gtk_menu_item_new_with_label(settings.text.c_str());
   if (settings.accelerator) {
     guint key = 0;
     GdkModifierType mods{};
     gtk_accelerator_parse(settings.accelerator->c_str(), &key, &mods);
-    if (key == 0) {
-      gtk_widget_destroy(item);
-      return make_error("invalid accelerator `" + *settings.accelerator + "`");
-    }
+    if (key == 0) return make_error("invalid accelerator `" + *settings.accelerator + "`");
   }
-  g_object_ref_sink(item);
-  gtk_widget_set_sensitive(item, settings.enabled);
-  gtk_widget_set_name(item, settings.id.c_str());
-  g_signal_connect_data(item, "activate", G_CALLBACK(on_item_activate),
-                        new std::function<void()>(std::move(on_activate)), delete_callback,
-                        GConnectFlags{});
-  gtk_widget_show(item);
   framework::MenuItemId id = next_id_++;
-  items_.emplace(id, item);
+  items_.emplace(id,
+                 ItemEntry{Item{settings.id, settings.text, settings.enabled,
+                                std::make_shared<std::function<void()>>(std::move(on_activate))},
+                           false});
   return id;
 }
 
 framework::Result<framework::MenuId> Menus::create_menu(
     const std::vector<framework::MenuItemId>& items) {
-  std::vector<GtkWidget*> widgets;
+  std::vector<ItemEntry*> entries;
   for (framework::MenuItemId id : items) {
     auto it = items_.find(id);
     if (it == items_.end()) return make_error("no menu item with id " + std::to_string(id));
-    if (gtk_widget_get_parent(it->second)) return make_error("the menu item is in another menu");
-    widgets.push_back(it->second);
+    if (it->second.in_menu) return make_error("the menu item is in another menu");
+    entries.push_back(&it->second);
   }
-  GtkMenu* menu = GTK_MENU(gtk_menu_new());
-  for (GtkWidget* w : widgets) gtk_menu_shell_append(GTK_MENU_SHELL(menu), w);
+  std::vector<Item> shown;
+  shown.reserve(entries.size());
+  for (ItemEntry* entry : entries) {
+    entry->in_menu = true;
+    shown.push_back(entry->item);
+  }
   framework::MenuId id = next_id_++;
-  menus_.emplace(id, menu);
-  holders_[menu] = 1;
+  menus_.emplace(id, std::make_shared<Menu>(std::move(shown)));
   return id;
 }
 
 void Menus::release_item(framework::MenuItemId item) {
-  auto it = items_.find(item);
-  if (it == items_.end()) return;
-  g_object_unref(it->second);  // a menu it is in keeps its own reference
-  items_.erase(it);
+  items_.erase(item);  // a menu it is in keeps its own copy
 }
 
 void Menus::release_menu(framework::MenuId menu) {
-  auto it = menus_.find(menu);
-  if (it == menus_.end()) return;
-  GtkMenu* m = it->second;
-  menus_.erase(it);
-  let_go(m);
+  menus_.erase(menu);
 }
 
-GtkMenu* Menus::hold(framework::MenuId menu) {
+std::shared_ptr<Menus::Menu> Menus::hold(framework::MenuId menu) const {
   auto it = menus_.find(menu);
-  if (it == menus_.end()) return nullptr;
-  ++holders_[it->second];
-  return it->second;
-}
-
-void Menus::let_go(GtkMenu* menu) {
-  auto it = holders_.find(menu);
-  if (it == holders_.end()) return;
-  if (--it->second > 0) return;
-  holders_.erase(it);
-  gtk_widget_destroy(GTK_WIDGET(menu));
+  return it == menus_.end() ? nullptr : it->second;
 }
 
 }  // namespace runtime_gtk

@@ -70,7 +70,7 @@ gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer data)
   const bool opens =
       button == MouseButton::right || (button == MouseButton::left && s.menu_on_left_click);
   if (opens && s.menu) {
-    gtk_menu_popup_at_pointer(s.menu, reinterpret_cast<GdkEvent*>(event));
+    gtk_menu_popup_at_pointer(s.menu->widget(), reinterpret_cast<GdkEvent*>(event));
   }
   return TRUE;
 }
@@ -78,11 +78,10 @@ gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer data)
 }  // namespace
 
 std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& settings,
-                                             GtkMenu* menu, framework::TrayCallbacks callbacks,
-                                             Menus& menus) {
+                                             std::shared_ptr<Menus::Menu> menu,
+                                             framework::TrayCallbacks callbacks) {
   auto s = std::make_unique<StatusIcon>();
-  s->menus = &menus;
-  s->menu = menu;
+  s->menu = std::move(menu);
   s->id = settings.id;
   s->menu_on_left_click = settings.menu_on_left_click;
   s->callbacks = std::move(callbacks);
@@ -108,10 +107,8 @@ std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& 
   return s;
 }
 
-void set_status_icon_menu(StatusIcon& icon, GtkMenu* menu) {
-  GtkMenu* old = icon.menu;
-  icon.menu = menu;
-  if (old) icon.menus->let_go(old);
+void set_status_icon_menu(StatusIcon& icon, std::shared_ptr<Menus::Menu> menu) {
+  icon.menu = std::move(menu);
 }
 
 }  // namespace runtime_gtk

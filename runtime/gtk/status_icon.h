@@ -13,8 +13,7 @@ namespace runtime_gtk {
 
 struct StatusIcon {
   GtkStatusIcon* icon = nullptr;
-  GtkMenu* menu = nullptr;  // held through `menus`
-  Menus* menus = nullptr;
+  std::shared_ptr<Menus::Menu> menu;
   std::string id;
   bool menu_on_left_click = true;
   framework::TrayCallbacks callbacks;
@@ -22,9 +21,9 @@ struct StatusIcon {
 
 // The icon stays for the life of the process, as the framework keeps every tray icon.
 std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& settings,
-                                             GtkMenu* menu, framework::TrayCallbacks callbacks,
-                                             Menus& menus);
+                                             std::shared_ptr<Menus::Menu> menu,
+                                             framework::TrayCallbacks callbacks);
 // Shows `menu` from now on (null: none) and lets go of the one shown before.
-void set_status_icon_menu(StatusIcon& icon, GtkMenu* menu);
+void set_status_icon_menu(StatusIcon& icon, std::shared_ptr<Menus::Menu> menu);
 
 }  // namespace runtime_gtk
