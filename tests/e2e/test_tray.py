@@ -32,10 +32,19 @@ class TrayTest(harness.E2ETest):
         with self.session() as s:
             # The icon's window is named after its tooltip, "Brindlemarsh".
             tray, icon, program = self.start(s)
-            # Resting the pointer on the icon shows its tooltip (kept as a screenshot).
+            # Resting the pointer on the icon shows its tooltip (kept as a screenshot). GTK starts
+            # a tooltip's timer on pointer motion, and a loaded machine can take the single
+            # warp's motion before the icon tracks it, so the pointer stirs by a pixel, as a
+            # resting hand does, until the tooltip shows.
             x, y, width, height = s.x.geometry(icon)
-            s.x._run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
-            wait_for_popup(s.x)
+            deadline = time.monotonic() + 60
+            stir = 0
+            while not popup_menus(s.x):
+                self.assertLess(time.monotonic(), deadline, "no tooltip over the tray icon")
+                s.x._run("xdotool", "mousemove", str(x + width // 2 + stir % 2),
+                         str(y + height // 2))
+                stir += 1
+                time.sleep(2)
             s.screenshot("tooltip")
             s.x._run("xdotool", "mousemove", "400", "400")
             wait_for_no_popup(s.x)
