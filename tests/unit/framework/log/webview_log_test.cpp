@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/log/log_component.h"
-#include "tests/unit/log/log_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 namespace framework::log {
 namespace {
@@ -22,7 +22,7 @@ TEST(WebviewLog, NumericLevels) {
 }
 
 TEST(WebviewLog, TargetNamesTheLocationWhenThePageGivesOne) {
-  log_test::PipeCapture out;
+  test_support::PipeCapture out;
   LogSettings settings;
   settings.level = Level::Debug;
   settings.outputs = {LogOutput::stream(out.fd())};

@@ -10,15 +10,15 @@
 #include <utility>
 
 #include "framework/log/outputs.h"
-#include "tests/unit/log/log_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 namespace framework::log {
 namespace {
 
-using log_test::PipeCapture;
-using log_test::read_file;
-using log_test::TempDir;
-using log_test::write_file;
+using test_support::PipeCapture;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 constexpr std::uint64_t kLimit = 5'000'000;
 
@@ -291,7 +291,7 @@ TEST(FileWriter, FailedRotationWritesNothingAndIsTriedAgain) {
   FileWriter writer(path, 100);
   ASSERT_TRUE(writer.open());
 
-  log_test::ScopedImmutableDir immutable(dir.path());
+  test_support::ScopedImmutableDir immutable(dir.path());
   if (!immutable.ok()) GTEST_SKIP() << "cannot make a folder immutable here";
   Status written = writer.write("0123456789\n");
   ASSERT_FALSE(written);
@@ -307,7 +307,7 @@ TEST(FileWriter, StartUpRotationFailureIsReturned) {
   TempDir dir;
   const std::string path = dir / "app.log";
   write_file(path, std::string(100, 'x'));
-  log_test::ScopedImmutableDir immutable(dir.path());
+  test_support::ScopedImmutableDir immutable(dir.path());
   if (!immutable.ok()) GTEST_SKIP() << "cannot make a folder immutable here";
   FileWriter writer(path, 100);
   ASSERT_TRUE(writer.open());

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <thread>
 
-#include "tests/unit/log/log_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 namespace framework::log {
 namespace {
 
 using namespace std::chrono;
-using log_test::PipeCapture;
-using log_test::read_file;
-using log_test::ScopedEnv;
-using log_test::TempDir;
+using test_support::PipeCapture;
+using test_support::read_file;
+using test_support::ScopedEnv;
+using test_support::TempDir;
 
 constexpr std::string_view kId = "com.brindlemarsh.desktop";
 constexpr std::string_view kTarget = "brindlemarsh_desktop_lib";
@@ -67,7 +67,7 @@ TEST_F(LogComponentTest, SetupCreatesTheFolderAndBothOutputsGetTheSameLine) {
 
 TEST_F(LogComponentTest, AppendsToTheFileOfAnEarlierRun) {
   std::filesystem::create_directories(log_dir());
-  log_test::write_file(log_file(), "earlier run\n");
+  test_support::write_file(log_file(), "earlier run\n");
   LogComponent component(program_settings(Level::Info, out_.fd(), err_.fd()));
   ASSERT_TRUE(component.setup(kId));
   info(kTarget, "this run");
@@ -103,7 +103,7 @@ TEST_F(LogComponentTest, LevelDecidesWhatReachesBothOutputs) {
 }
 
 TEST_F(LogComponentTest, SetupFailuresLeaveNoLoggerAttached) {
-  log_test::write_file(dir_ / "plain-file", "x");
+  test_support::write_file(dir_ / "plain-file", "x");
   std::filesystem::create_directories(dir_ / "dir-in-the-way/" + std::string(kId) +
                                       "/logs/brindlemarsh-desktop.log");
   struct Case {
@@ -136,8 +136,8 @@ TEST_F(LogComponentTest, SetupFailuresLeaveNoLoggerAttached) {
 
 TEST_F(LogComponentTest, SetupFailsWhenAFullFileCannotBeStartedAnew) {
   std::filesystem::create_directories(log_dir());
-  log_test::write_file(log_file(), std::string(5'000'000, 'x'));
-  log_test::ScopedImmutableDir immutable(log_dir());
+  test_support::write_file(log_file(), std::string(5'000'000, 'x'));
+  test_support::ScopedImmutableDir immutable(log_dir());
   if (!immutable.ok()) GTEST_SKIP() << "cannot make a folder immutable here";
   LogComponent component(program_settings(Level::Info, out_.fd(), err_.fd()));
   Status set_up = component.setup(kId);
@@ -148,7 +148,7 @@ TEST_F(LogComponentTest, SetupFailsWhenAFullFileCannotBeStartedAnew) {
 
 TEST_F(LogComponentTest, FullFileOfAnEarlierRunIsStartedAnewAtSetup) {
   std::filesystem::create_directories(log_dir());
-  log_test::write_file(log_file(), std::string(5'000'000, 'x'));
+  test_support::write_file(log_file(), std::string(5'000'000, 'x'));
   LogComponent component(program_settings(Level::Info, out_.fd(), err_.fd()));
   ASSERT_TRUE(component.setup(kId));
   EXPECT_EQ(std::filesystem::file_size(log_file()), 0u);

@@ -1,5 +1,5 @@
-// Shared fixtures of the log tests: a pipe whose far end is drained into a string, an
-// immutable folder, and the temporary folder and environment overrides of all tests.
+// File fixtures shared by the log and path tests: a pipe whose far end is drained into a
+// string and an immutable folder.
 #pragma once
 
 #include <fcntl.h>
@@ -17,10 +17,7 @@
 
 #include "tests/support/temp_environment.h"
 
-namespace log_test {
-
-using test_support::ScopedEnv;
-using test_support::TempDir;
+namespace test_support {
 
 // The write end is `fd()`; `finish()` closes it and returns everything that was written.
 class PipeCapture {
@@ -98,4 +95,4 @@ inline void write_file(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-}  // namespace log_test
+}  // namespace test_support

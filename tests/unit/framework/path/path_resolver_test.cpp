@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "tests/unit/log/log_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 namespace framework {
 namespace {
@@ -32,15 +32,15 @@ TEST(PathResolver, AppLogDirFromTheEnvironment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xdg_data_home.value_or("(unset)") + " | " + c.home.value_or("(unset)"));
-    log_test::ScopedEnv xdg("XDG_DATA_HOME", c.xdg_data_home);
-    log_test::ScopedEnv home("HOME", c.home);
+    test_support::ScopedEnv xdg("XDG_DATA_HOME", c.xdg_data_home);
+    test_support::ScopedEnv home("HOME", c.home);
     Result<std::string> dir = app_log_dir(kId);
     EXPECT_EQ(dir ? *dir : dir.error(), c.expected);
   }
 }
 
 TEST(PathResolver, AppLocalDataDirIsTheParentOfTheLogDir) {
-  log_test::ScopedEnv xdg("XDG_DATA_HOME", "/x/data");
+  test_support::ScopedEnv xdg("XDG_DATA_HOME", "/x/data");
   Result<std::string> dir = app_local_data_dir(kId);
   ASSERT_TRUE(dir);
   EXPECT_EQ(*dir, "/x/data/com.brindlemarsh.desktop");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
-#include "tests/unit/log/log_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 namespace framework::log {
 namespace {
@@ -59,7 +59,7 @@ TEST(LineFormat, Layout) {
 
 TEST(LineFormat, DateIsUtcWhateverTheLocalZone) {
   // Nine hours east of UTC, without needing the zone database.
-  log_test::ScopedEnv tz("TZ", "JST-9");
+  test_support::ScopedEnv tz("TZ", "JST-9");
   ::tzset();
   const TimePoint t = at(2026y / 1 / 31, 23h, 59min, 59s);
   const time_t seconds = system_clock::to_time_t(t);

@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "tests/unit/log/log_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 namespace framework {
 namespace {
 
-using log_test::TempDir;
+using test_support::TempDir;
 
 TEST(CreateDirAll, CreatesEveryMissingParentAndAcceptsAnExistingDirectory) {
   TempDir dir;
@@ -22,7 +22,7 @@ TEST(CreateDirAll, CreatesEveryMissingParentAndAcceptsAnExistingDirectory) {
 
 TEST(CreateDirAll, FailsWithTheSystemErrorText) {
   TempDir dir;
-  log_test::write_file(dir / "file", "x");
+  test_support::write_file(dir / "file", "x");
   struct Case {
     std::string path;
     std::string error;

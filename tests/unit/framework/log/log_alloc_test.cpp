@@ -6,15 +6,15 @@
 
 #include "framework/log/log_component.h"
 #include "tests/support/allocation_counter.h"
-#include "tests/unit/log/log_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 namespace framework::log {
 namespace {
 
 TEST(LogAllocations, NonePerRecordOnceWarmedUpEvenAcrossRotations) {
-  log_test::TempDir dir;
-  log_test::PipeCapture out;
-  log_test::PipeCapture err;
+  test_support::TempDir dir;
+  test_support::PipeCapture out;
+  test_support::PipeCapture err;
   LogSettings settings;
   settings.outputs = {LogOutput::stream(out.fd()), LogOutput::folder_file(dir.path(), "app")};
   settings.max_file_size = 10'000;  // rotates every hundred-odd records

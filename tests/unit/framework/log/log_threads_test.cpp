@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/log/log_component.h"
-#include "tests/unit/log/log_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 namespace framework::log {
 namespace {
@@ -55,9 +55,9 @@ std::string check_lines(const std::string& text) {
 }
 
 TEST(LogThreads, EveryRecordOnceAndWholeInEachOutputAcrossRotations) {
-  log_test::TempDir dir;
-  log_test::PipeCapture out;
-  log_test::PipeCapture err;
+  test_support::TempDir dir;
+  test_support::PipeCapture out;
+  test_support::PipeCapture err;
 
   // A small limit so that the file is started anew dozens of times; what each rotation
   // deletes is kept, so the file's records can be counted in full afterwards.
@@ -71,7 +71,7 @@ TEST(LogThreads, EveryRecordOnceAndWholeInEachOutputAcrossRotations) {
   settings.clock = [] { return TimePoint{sys_days{2026y / 12 / 16} + 4h + 14min + 29s}; };
   settings.error_fd = err.fd();
   settings.before_delete = [&](const std::string& path) {
-    std::string content = log_test::read_file(path);
+    std::string content = test_support::read_file(path);
     largest = std::max<std::uint64_t>(largest, content.size());
     removed += content;
     ++rotations;
@@ -92,7 +92,7 @@ TEST(LogThreads, EveryRecordOnceAndWholeInEachOutputAcrossRotations) {
   }
   for (std::thread& thread : threads) thread.join();
 
-  const std::string file = log_test::read_file(component.file_paths().at(0));
+  const std::string file = test_support::read_file(component.file_paths().at(0));
   EXPECT_GT(rotations, 10);
   EXPECT_LE(largest, kLimit);
   EXPECT_LE(file.size(), kLimit);
