@@ -31,12 +31,17 @@ macro(brm_add_subfolders)
   endforeach()
 endmacro()
 
-# brm_headers(target): the headers of the current folder become reachable, by their path in the
-# source tree ("framework/url/url.h"), to the target and to what links it, and to nothing else.
+# brm_headers(target [header ...]): the headers of the current folder (or only those named, where
+# a folder holds more than one library) become reachable, by their path in the source tree
+# ("framework/url/url.h"), to the target and to what links it, and to nothing else.
 # Each library gets a tree of links of its own, so an include that the links do not allow fails.
 function(brm_headers target)
   file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(ARGN)
+    list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE _headers)
+  else()
+    file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
   set(_root ${PROJECT_BINARY_DIR}/include/${target})
   file(REMOVE_RECURSE ${_root})
   file(MAKE_DIRECTORY ${_root}/${_rel})

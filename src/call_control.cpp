@@ -1,7 +1,7 @@
 #include "src/call_control.h"
 
 #include "framework/json/writer.h"
-#include "src/setup.h"
+#include "src/main_window.h"
 
 namespace brm {
 

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "framework/core/command_args.h"
+#include "src/app_state.h"
 #include "src/app_url.h"
 #include "src/call_control.h"
-#include "src/lib.h"
-#include "src/setup.h"
+#include "src/main_window.h"
 #include "src/tray_state.h"
 #include "src/window_operations.h"
 
@@ -40,65 +40,80 @@ framework::Result<std::string> get_configured_app_url(const framework::AppHandle
   return copy_app_url(app);
 }
 
+namespace {
+
+using CommandBody = void (*)(const framework::AppHandle&, framework::InvokeRequest&);
+
+struct ProgramCommand {
+  std::string_view name;
+  CommandBody body;
+};
+
+void reload_main_webview_command(const framework::AppHandle& app,
+                                 framework::InvokeRequest& request) {
+  request.answer(reload_main_webview(app));
+}
+
+void get_configured_app_url_command(const framework::AppHandle& app,
+                                    framework::InvokeRequest& request) {
+  framework::Result<std::string> app_url = get_configured_app_url(app);
+  if (!app_url) return request.reject(app_url.error());
+  request.resolve(*app_url);
+}
+
+void desktop_toggle_devtools_command(const framework::AppHandle& app,
+                                     framework::InvokeRequest& request) {
+  toggle_main_devtools(app);
+  request.resolve_null();
+}
+
+void desktop_focus_main_window_command(const framework::AppHandle& app,
+                                       framework::InvokeRequest& request) {
+  request.answer(focus_main_window(app));
+}
+
+void desktop_open_log_directory_command(const framework::AppHandle& app,
+                                        framework::InvokeRequest& request) {
+  request.answer(open_log_directory(app));
+}
+
+void desktop_sync_tray_call_state_command(const framework::AppHandle& app,
+                                          framework::InvokeRequest& request) {
+  auto controller = framework::state_arg<TrayState>(app, request, "controller");
+  if (!controller) return request.reject(controller.error());
+  auto state = framework::command_arg(request, "state", parse_tray_call_state_payload);
+  if (!state) return request.reject(state.error());
+  request.answer(desktop_sync_tray_call_state(**controller, *state));
+}
+
+void desktop_dispatch_call_control_command(const framework::AppHandle& app,
+                                           framework::InvokeRequest& request) {
+  auto action = framework::command_arg(request, "action", framework::read_string);
+  if (!action) return request.reject(action.error());
+  request.answer(desktop_dispatch_call_control(app, *action));
+}
+
+// The seven program commands; a page's name must match one whole, case and spaces included.
+constexpr ProgramCommand kProgramCommands[] = {
+    {"desktop_sync_tray_call_state", &desktop_sync_tray_call_state_command},
+    {"desktop_dispatch_call_control", &desktop_dispatch_call_control_command},
+    {"desktop_focus_main_window", &desktop_focus_main_window_command},
+    {"desktop_toggle_devtools", &desktop_toggle_devtools_command},
+    {"desktop_open_log_directory", &desktop_open_log_directory_command},
+    {"reload_main_webview", &reload_main_webview_command},
+    {"get_configured_app_url", &get_configured_app_url_command},
+};
+
+}  // namespace
+
 bool dispatch_command(const framework::AppHandle& app, framework::InvokeRequest& request) {
-  const std::string& name = request.command;
-  // The seven names have seven lengths: the length picks the one name to compare.
-  switch (name.size()) {
-    case 19:
-      if (name != "reload_main_webview") return false;
-      request.answer(reload_main_webview(app));
-      return true;
-    case 22: {
-      if (name != "get_configured_app_url") return false;
-      framework::Result<std::string> app_url = get_configured_app_url(app);
-      if (!app_url) {
-        request.reject(app_url.error());
-      } else {
-        request.resolve(*app_url);
-      }
+  for (const ProgramCommand& command : kProgramCommands) {
+    if (request.command == command.name) {
+      command.body(app, request);
       return true;
     }
-    case 23:
-      if (name != "desktop_toggle_devtools") return false;
-      toggle_main_devtools(app);
-      request.resolve_null();
-      return true;
-    case 25:
-      if (name != "desktop_focus_main_window") return false;
-      request.answer(focus_main_window(app));
-      return true;
-    case 26:
-      if (name != "desktop_open_log_directory") return false;
-      request.answer(open_log_directory(app));
-      return true;
-    case 28: {
-      if (name != "desktop_sync_tray_call_state") return false;
-      auto controller = framework::state_arg<TrayState>(app, request, "controller");
-      if (!controller) {
-        request.reject(controller.error());
-        return true;
-      }
-      auto state = framework::command_arg(request, "state", parse_tray_call_state_payload);
-      if (!state) {
-        request.reject(state.error());
-        return true;
-      }
-      request.answer(desktop_sync_tray_call_state(**controller, *state));
-      return true;
-    }
-    case 29: {
-      if (name != "desktop_dispatch_call_control") return false;
-      auto action = framework::command_arg(request, "action", framework::read_string);
-      if (!action) {
-        request.reject(action.error());
-        return true;
-      }
-      request.answer(desktop_dispatch_call_control(app, *action));
-      return true;
-    }
-    default:
-      return false;
   }
+  return false;
 }
 
 }  // namespace brm

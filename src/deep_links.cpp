@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "framework/json/reader.h"
+#include "src/app_state.h"
 #include "src/app_url.h"
-#include "src/lib.h"
-#include "src/setup.h"
+#include "src/main_window.h"
 #include "src/window_operations.h"
 
 namespace brm {

@@ -1,7 +1,7 @@
 #include "src/global_shortcuts.h"
 
 #include "framework/log/log.h"
-#include "src/lib.h"
+#include "src/log_target.h"
 #include "src/window_operations.h"
 
 namespace brm {

@@ -15,16 +15,18 @@
 #include "framework/base/standard_streams.h"
 #include "framework/deep_link/deep_link.h"
 #include "framework/global_shortcut/global_shortcut.h"
+#include "framework/log/log_component.h"
 #include "framework/notification/notification.h"
 #include "framework/opener/opener.h"
-#include "framework/plugins/log_plugin.h"
 #include "framework/single_instance/single_instance.h"
 #include "framework/updater/updater.h"
+#include "src/app_state.h"
 #include "src/app_url.h"
 #include "src/command_dispatcher.h"
 #include "src/context_thread.h"
 #include "src/diagnostics.h"
 #include "src/log_settings.h"
+#include "src/run_event_policy.h"
 #include "src/second_instance.h"
 #include "src/setup.h"
 
@@ -48,14 +50,14 @@ void write_stderr_line(std::string line) {
 framework::AppBuilder configure_framework(const std::string& app_url,
                                           framework::url::Url parsed_app_url, bool diagnostics) {
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::GlobalShortcut>())
-      .plugin(std::make_unique<framework::LogPlugin>(log_settings(diagnostics)))
-      .plugin(std::make_unique<framework::Opener>())
-      .plugin(std::make_unique<framework::SingleInstance>(&handle_second_instance))
-      .plugin(std::make_unique<framework::DeepLink>())
-      .plugin(std::make_unique<framework::Notification>())
-      .plugin(std::make_unique<framework::updater::UpdaterPlugin>())
-      .plugin(std::make_unique<framework::NamedComponent>("process"));
+  builder.component(std::make_unique<framework::GlobalShortcut>())
+      .component(std::make_unique<framework::log::LogComponent>(log_settings(diagnostics)))
+      .component(std::make_unique<framework::Opener>())
+      .component(std::make_unique<framework::SingleInstance>(&handle_second_instance))
+      .component(std::make_unique<framework::DeepLink>())
+      .component(std::make_unique<framework::Notification>())
+      .component(std::make_unique<framework::updater::UpdaterComponent>())
+      .component(std::make_unique<framework::NamedComponent>("process"));
   builder.manage(AppStateLock(AppState{app_url}));
   builder.invoke_handler(&dispatch_command);
   builder.setup([capture = SetupCapture{std::move(parsed_app_url), app_url, diagnostics}](

@@ -7,6 +7,8 @@
 #include "framework/log/log.h"
 #include "src/deep_links.h"
 #include "src/global_shortcuts.h"
+#include "src/log_target.h"
+#include "src/main_window.h"
 #include "src/navigation.h"
 #include "src/tray.h"
 #include "src/update_task.h"

@@ -4,11 +4,16 @@
 #include <string>
 
 #include "framework/core/app.h"
-#include "src/lib.h"
+#include "framework/url/url.h"
 
 namespace brm {
 
-inline constexpr const char* kMainLabel = "main";
+// What `run` hands to the setup hook, which uses it up in its one run.
+struct SetupCapture {
+  framework::url::Url parsed_app_url;
+  std::string app_url;
+  bool diagnostics = false;
+};
 
 framework::Status setup_app(framework::App& app, SetupCapture capture);
 

@@ -6,7 +6,7 @@
 #include "framework/log/log.h"
 #include "framework/tasks/async_runtime.h"
 #include "framework/updater/updater.h"
-#include "src/lib.h"
+#include "src/log_target.h"
 
 namespace brm {
 

@@ -3,7 +3,7 @@
 #include "framework/opener/opener.h"
 #include "framework/path/create_dir_all.h"
 #include "framework/path/path_resolver.h"
-#include "src/setup.h"
+#include "src/main_window.h"
 
 namespace brm {
 

@@ -3,29 +3,24 @@
 #include <benchmark/benchmark.h>
 
 #include "context/build_settings.h"
-#include "context/resolved_access_table.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
+#include "tests/support/desktop_authority.h"
 
 namespace {
 
-using framework::acl::AccessAuthority;
 using framework::acl::CallOrigin;
-
-const AccessAuthority& authority() {
-  static const AccessAuthority a = brm::build_access_authority(brm::desktop_capabilities()).value();
-  return a;
-}
+using test_support::desktop_authority;
 
 void run(benchmark::State& state, const char* key, const char* address, bool expect) {
   const framework::url::Url page = framework::url::parse(address).value();
   const CallOrigin origin = CallOrigin::remote(page);
-  if (authority().check(key, "main", "main", origin).ok() != expect) {
+  if (desktop_authority().check(key, "main", "main", origin).ok() != expect) {
     state.SkipWithError("unexpected outcome");
     return;
   }
   for (auto _ : state) {
-    auto status = authority().check(key, "main", "main", origin);
+    auto status = desktop_authority().check(key, "main", "main", origin);
     benchmark::DoNotOptimize(status);
   }
 }

@@ -6,8 +6,8 @@
 #include "context/resolved_access_table.h"
 #include "framework/notification/notification.h"
 #include "runtime/test/test_runtime.h"
+#include "src/app_state.h"
 #include "src/command_dispatcher.h"
-#include "src/lib.h"
 #include "src/tray.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct Shell {
   Shell() {
     test_runtime().reset();
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::Notification>());
+    builder.component(std::make_unique<framework::Notification>());
     builder.manage(brm::AppStateLock(brm::AppState{"http://127.0.0.1:4100"}));
     builder.invoke_handler(&brm::dispatch_command);
     framework::AppContext context;

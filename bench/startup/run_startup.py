@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 from harness.program import pss_kib  # noqa: E402
 from harness.session import Session  # noqa: E402
+from spread import spread  # noqa: E402
 
 # Memory is read this long after load, once the web process has finished its first paint.
 SETTLE = 1.0
@@ -44,11 +45,6 @@ def measure(session, launch):
     kib = pss_kib(tree)
     program.stop()
     return seconds, kib / 1024, len(tree)
-
-
-def spread(values, unit, digits):
-    return (f"median {statistics.median(values):.{digits}f} {unit} "
-            f"(min {min(values):.{digits}f}, max {max(values):.{digits}f})")
 
 
 def main():

@@ -27,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 from harness.session import Session  # noqa: E402
+from spread import spread  # noqa: E402
 
 SYSCALLS = "prlimit64,connect,prctl,exit,execve"
 LINE = re.compile(r"^(\d+)\s+(\d+\.\d+) (\w+)\((.*)")
@@ -61,11 +62,6 @@ def marks(trace_path):
     context = (thread_end - thread_start) * 1000 if thread_end else None
     return ((x_connect - start) * 1000, (engine - x_connect) * 1000, context,
             growths if thread_end else None)
-
-
-def spread(values):
-    return (f"median {statistics.median(values):.1f} ms (min {min(values):.1f}, "
-            f"max {max(values):.1f})")
 
 
 def main():
@@ -131,7 +127,7 @@ def main():
                 print(f"{name:14s} {figure}: median {statistics.median(values):g} "
                       f"(min {min(values)}, max {max(values)})")
             else:
-                print(f"{name:14s} {figure}: {spread(values)}")
+                print(f"{name:14s} {figure}: {spread(values, 'ms', 1)}")
 
 
 if __name__ == "__main__":

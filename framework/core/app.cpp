@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "framework/base/fatal.h"
-#include "framework/core/app_area.h"
+#include "framework/core/app_component.h"
 #include "framework/core/app_core.h"
-#include "framework/core/event_area.h"
+#include "framework/core/event_component.h"
 #include "framework/core/local_content_address.h"
-#include "framework/core/webview_area.h"
+#include "framework/core/webview_component.h"
 #include "framework/log/log.h"
 
 namespace framework {
@@ -169,7 +169,7 @@ void App::run(RunCallback callback) {
 
 AppBuilder::AppBuilder(Runtime& runtime) : handle_(std::make_shared<AppCore>(runtime)) {}
 
-AppBuilder& AppBuilder::plugin(std::unique_ptr<Component> component) {
+AppBuilder& AppBuilder::component(std::unique_ptr<Component> component) {
   handle_.core_->components.push_back(std::move(component));
   return *this;
 }
@@ -190,12 +190,12 @@ Result<App> AppBuilder::build(AppContext context) {
   if (Status started = core.runtime.init(); !started) return std::move(started).take_error();
   // The core's own areas answer page commands as components of their own, ahead of the
   // application's.
-  std::vector<std::unique_ptr<Component>> areas;
-  areas.push_back(std::make_unique<AppArea>());
-  areas.push_back(std::make_unique<EventArea>());
-  areas.push_back(std::make_unique<WebviewArea>());
-  core.components.insert(core.components.begin(), std::make_move_iterator(areas.begin()),
-                         std::make_move_iterator(areas.end()));
+  std::vector<std::unique_ptr<Component>> core_components;
+  core_components.push_back(std::make_unique<AppComponent>());
+  core_components.push_back(std::make_unique<EventComponent>());
+  core_components.push_back(std::make_unique<WebviewComponent>());
+  core.components.insert(core.components.begin(), std::make_move_iterator(core_components.begin()),
+                         std::make_move_iterator(core_components.end()));
   if (core.context.assets) {
     std::weak_ptr<AppCore> weak = handle_.core_;
     Status served = core.runtime.register_uri_scheme(

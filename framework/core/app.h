@@ -119,7 +119,7 @@ class AppBuilder {
  public:
   explicit AppBuilder(Runtime& runtime = default_runtime());
 
-  AppBuilder& plugin(std::unique_ptr<Component> component);
+  AppBuilder& component(std::unique_ptr<Component> component);
   template <class T>
   AppBuilder& manage(T value) {
     handle_.manage(std::move(value));

@@ -1,4 +1,4 @@
-// A component (plugin) of the application: registered with the builder, initialised in
+// A component of the application: registered with the builder, initialised in
 // registration order while the application is built, told of every run event.
 #pragma once
 

@@ -4,7 +4,10 @@
 
 #include <utility>
 
+#include "framework/core/app.h"
+#include "framework/core/command_args.h"
 #include "framework/log/outputs.h"
+#include "framework/log/webview_log.h"
 #include "framework/path/create_dir_all.h"
 #include "framework/path/path_resolver.h"
 
@@ -30,10 +33,30 @@ Result<std::string> folder_of(const LogOutput& output, std::string_view identifi
 
 LogComponent::LogComponent(LogSettings settings) : settings_(std::move(settings)) {
   if (!settings_.clock) settings_.clock = [] { return std::chrono::system_clock::now(); };
+  add_command("log", [](const AppHandle&, InvokeRequest& request) {
+    auto number = command_arg(request, "level", read_integer);
+    if (!number) return request.reject(number.error());
+    std::optional<Level> level = webview_level(*number);
+    if (!level) {
+      return request.reject(invalid_args("level", request.command,
+                                         "invalid value: integer `" + std::to_string(*number) +
+                                             "`, expected a log level from 1 to 5"));
+    }
+    auto message = command_arg(request, "message", read_string);
+    if (!message) return request.reject(message.error());
+    auto location = optional_arg(request, "location", read_string);
+    if (!location) return request.reject(location.error());
+    log_from_webview(*level, *message, *location);
+    request.resolve_null();
+  });
 }
 
 LogComponent::~LogComponent() {
   detach(*this);
+}
+
+Status LogComponent::initialize(AppHandle& app) {
+  return setup(app.context().config.identifier);
 }
 
 Status LogComponent::setup(std::string_view identifier) {

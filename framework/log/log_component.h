@@ -1,6 +1,8 @@
 // The logging component: formats each record once and hands the same line to its outputs in
 // order (typically standard output, then the size-limited file in the application log
 // directory). Set up once while the application is built; it then is the process's logger.
+// Its page command "log" takes `level` (1 trace to 5 error), `message` and an optional
+// `location`.
 #pragma once
 
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "framework/base/result.h"
+#include "framework/core/component.h"
 #include "framework/log/file_writer.h"
 #include "framework/log/line_format.h"
 #include "framework/log/log.h"
@@ -56,12 +59,16 @@ struct LogSettings {
   FileWriter::BeforeDelete before_delete;
 };
 
-class LogComponent final : public Logger {
+class LogComponent final : public Component, public Logger {
  public:
   explicit LogComponent(LogSettings settings);
   ~LogComponent();
   LogComponent(const LogComponent&) = delete;
   LogComponent& operator=(const LogComponent&) = delete;
+
+  std::string_view name() const override { return "log"; }
+  // Sets up with the folders named after the application identifier of the context.
+  Status initialize(AppHandle& app) override;
 
   // Prepares every output in order (for a file: resolve and create its folder with parents,
   // open it for appending, start it anew if at the limit), then attaches this component as

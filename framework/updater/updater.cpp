@@ -50,7 +50,8 @@ Status Updater::download_and_install(const FoundUpdate& update, const ChunkCallb
 }
 
 Result<Updater> updater(const AppHandle& app) {
-  if (!app.component<UpdaterPlugin>()) return make_error("the updater component is not registered");
+  if (!app.component<UpdaterComponent>())
+    return make_error("the updater component is not registered");
   UpdaterSettings settings;
   const auto& plugins = app.context().config.plugins;
   const auto entry = plugins.find(std::string(kComponentName));

@@ -17,7 +17,7 @@
 namespace framework::updater {
 
 // Registered with the application so updaters can be obtained from its handle.
-class UpdaterPlugin final : public Component {
+class UpdaterComponent final : public Component {
  public:
   std::string_view name() const override { return kComponentName; }
 };

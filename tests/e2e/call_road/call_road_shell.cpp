@@ -10,7 +10,7 @@
 #include "framework/global_shortcut/global_shortcut.h"
 #include "framework/json/reader.h"
 #include "framework/opener/opener.h"
-#include "src/lib.h"
+#include "src/run_event_policy.h"
 #include "src/setup.h"
 #include "src/tray_state.h"
 
@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   const std::string app_url = argv[1];
   const std::string commands = argv[2];
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::GlobalShortcut>())
-      .plugin(std::make_unique<framework::Opener>());
+  builder.component(std::make_unique<framework::GlobalShortcut>())
+      .component(std::make_unique<framework::Opener>());
   builder.setup([app_url](framework::App& app) {
     return brm::setup_app(
         app, brm::SetupCapture{framework::url::parse(app_url).value(), app_url, false});

@@ -13,8 +13,8 @@
 #include "framework/opener/opener.h"
 #include "framework/text/unicode_text.h"
 #include "runtime/test/test_runtime.h"
+#include "src/app_state.h"
 #include "src/command_dispatcher.h"
-#include "src/lib.h"
 #include "src/tray.h"
 
 namespace {
@@ -25,8 +25,8 @@ framework::App& shell() {
   static std::optional<framework::App> app = [] {
     test_runtime().reset();
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::Opener>())
-        .plugin(std::make_unique<framework::Notification>());
+    builder.component(std::make_unique<framework::Opener>())
+        .component(std::make_unique<framework::Notification>());
     builder.manage(brm::AppStateLock(brm::AppState{"http://127.0.0.1:4100"}));
     builder.invoke_handler(&brm::dispatch_command);
     framework::AppContext context;

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "shell_fixture.h"
-#include "src/setup.h"
+#include "src/main_window.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include "framework/global_shortcut/global_shortcut.h"
 #include "framework/json/reader.h"
 #include "framework/opener/opener.h"
-#include "shell_fixture.h"
 #include "src/call_control.h"
+#include "src/run_event_policy.h"
 #include "src/setup.h"
 #include "src/tray_state.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ framework::Status report(framework::App& app, const char* state) {
 TEST(CallRoad, FromTheTrayToThePageAndBack) {
   test_runtime().reset();
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::GlobalShortcut>())
-      .plugin(std::make_unique<framework::Opener>());
+  builder.component(std::make_unique<framework::GlobalShortcut>())
+      .component(std::make_unique<framework::Opener>());
   builder.setup([](framework::App& app) {
     return brm::setup_app(
         app, brm::SetupCapture{url("http://127.0.0.1:4100"), "http://127.0.0.1:4100", false});

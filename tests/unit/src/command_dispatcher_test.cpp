@@ -11,10 +11,10 @@
 #include "framework/json/reader.h"
 #include "framework/json/writer.h"
 #include "framework/opener/opener.h"
-#include "shell_fixture.h"
-#include "src/lib.h"
-#include "src/setup.h"
+#include "src/app_state.h"
+#include "src/main_window.h"
 #include "src/tray.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -31,14 +31,12 @@ class CommandDispatcherTest : public ::testing::Test {
   void SetUp() override {
     test_runtime().reset();
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::Opener>());
+    builder.component(std::make_unique<framework::Opener>());
     builder.manage(brm::AppStateLock(brm::AppState{"http://127.0.0.1:4100"}));
     builder.invoke_handler(&brm::dispatch_command);
     framework::AppContext context;
     context.access_authority = brm::build_access_authority(brm::desktop_capabilities()).value();
-    auto app = builder.build(std::move(context));
-    ASSERT_TRUE(app.ok()) << app.error();
-    app_.emplace(std::move(app).value());
+    app_.emplace(brm::testing::build_app(builder, std::move(context)));
     ASSERT_TRUE(app_->webview_window(brm::kMainLabel, url("http://127.0.0.1:4100/")).build().ok());
   }
 

@@ -10,10 +10,11 @@
 #include "framework/deep_link/deep_link.h"
 #include "framework/opener/opener.h"
 #include "framework/tasks/async_runtime.h"
-#include "shell_fixture.h"
-#include "src/lib.h"
+#include "src/app_state.h"
+#include "src/run_event_policy.h"
 #include "src/second_instance.h"
 #include "src/setup.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -33,20 +34,17 @@ class DeepLinkTest : public ::testing::Test {
 
   void start(std::vector<std::string> args = {kProgram}, std::string app_url = kAppUrl) {
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::Opener>())
-        .plugin(std::make_unique<framework::DeepLink>(std::move(args)));
+    builder.component(std::make_unique<framework::Opener>())
+        .component(std::make_unique<framework::DeepLink>(std::move(args)));
     builder.manage(brm::AppStateLock(brm::AppState{app_url}));
     builder.setup([app_url](framework::App& app) {
       return brm::setup_app(app, brm::SetupCapture{url(app_url), app_url, false});
     });
-    framework::AppContext context;
-    context.config.identifier = "com.brindlemarsh.desktop";
+    framework::AppContext context = brm::testing::shell_context();
     context.config.plugins["deep-link"] = framework::json::Value::object(
         {{"desktop", framework::json::Value::object(
                          {{"schemes", framework::json::Value::array({"brindlemarsh"})}})}});
-    framework::Result<framework::App> built = builder.build(std::move(context));
-    ASSERT_TRUE(built.ok()) << built.error();
-    app_.emplace(std::move(built).value());
+    app_.emplace(brm::testing::build_app(builder, std::move(context)));
     app_->run_loop(&brm::handle_run_event);
     mark();
   }

@@ -11,6 +11,7 @@
 #include "runtime/test/test_runtime.h"
 #include "src/app_url.h"
 #include "src/setup.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(LocalContent, TheBuiltContextIsServedAtTheLocalAddressWithAFreshNoncePerRes
   framework::AppBuilder builder;
   auto context = brm::build_app_context(brm::local_page_assets());
   ASSERT_TRUE(context);
-  framework::App app = builder.build(std::move(*context)).value();
+  framework::App app = brm::testing::build_app(builder, std::move(*context));
 
   auto page = test_runtime().fetch("local-content", "local-content://localhost/");
   ASSERT_TRUE(page);
@@ -72,13 +73,13 @@ TEST(LocalContent, TheLocalOriginMapsToItsSchemeAndBackAndNothingElseDoes) {
 TEST(LocalContent, TheApplicationAtTheLocalAddressLoadsItsSchemeAndKeepsItsOrigin) {
   test_runtime().reset();
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::Opener>());
+  builder.component(std::make_unique<framework::Opener>());
   builder.setup([](framework::App& app) {
     std::string app_url = "http://local-content.localhost";
     return brm::setup_app(app,
                           brm::SetupCapture{brm::parse_app_url(app_url).value(), app_url, false});
   });
-  framework::App app = builder.build(framework::AppContext{}).value();
+  framework::App app = brm::testing::build_app(builder);
   app.run_loop(nullptr);
   EXPECT_EQ(test_runtime().window("main")->settings.url, "local-content://localhost/");
   // The retry button's reload, as the web view reports it: the application's own origin.
@@ -89,13 +90,13 @@ TEST(LocalContent, TheApplicationAtTheLocalAddressLoadsItsSchemeAndKeepsItsOrigi
 TEST(LocalContent, AHostedPageSendsTheLocalAddressToTheSystemBrowser) {
   test_runtime().reset();
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::Opener>());
+  builder.component(std::make_unique<framework::Opener>());
   builder.setup([](framework::App& app) {
     std::string app_url = "https://brindlemarsh.app";
     return brm::setup_app(app,
                           brm::SetupCapture{brm::parse_app_url(app_url).value(), app_url, false});
   });
-  framework::App app = builder.build(framework::AppContext{}).value();
+  framework::App app = brm::testing::build_app(builder);
   app.run_loop(nullptr);
   EXPECT_FALSE(test_runtime().request_navigation("main", "local-content://localhost/x"));
   EXPECT_FALSE(test_runtime().request_navigation("main", "http://local-content.localhost/y"));
@@ -107,7 +108,7 @@ TEST(LocalContent, AHostedPageSendsTheLocalAddressToTheSystemBrowser) {
 TEST(LocalContent, WithoutAssetsNoSchemeIsRegistered) {
   test_runtime().reset();
   framework::AppBuilder builder;
-  framework::App app = builder.build(framework::AppContext{}).value();
+  framework::App app = brm::testing::build_app(builder);
   EXPECT_FALSE(test_runtime().fetch("local-content", "local-content://localhost/"));
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/opener/opener.h"
-#include "shell_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using framework::testing::test_runtime;
 TEST(Navigation, OwnOriginStaysOtherWebOriginsGoToTheSystemBrowserTheRestPasses) {
   test_runtime().reset();
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::Opener>());
+  builder.component(std::make_unique<framework::Opener>());
   framework::App app = brm::testing::build_app(builder);
 
   struct Case {
@@ -52,7 +52,7 @@ TEST(Navigation, OwnOriginStaysOtherWebOriginsGoToTheSystemBrowserTheRestPasses)
 TEST(Navigation, AFailingOpenerStillKeepsTheWindowWhereItIs) {
   test_runtime().reset();
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::Opener>());
+  builder.component(std::make_unique<framework::Opener>());
   framework::App app = brm::testing::build_app(builder);
   test_runtime().fail("open_with_default_handler", "no handler for http");
   EXPECT_FALSE(handle_navigation(app, url("http://localhost:3000"), url("http://other/")));

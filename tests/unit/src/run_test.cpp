@@ -6,8 +6,9 @@
 
 #include <gmock/gmock.h>
 
-#include "framework/plugins/log_plugin.h"
+#include "framework/log/log_component.h"
 #include "runtime/test/test_runtime.h"
+#include "src/app_state.h"
 #include "src/lib.h"
 #include "tests/support/temp_environment.h"
 
@@ -122,11 +123,11 @@ TEST(Run, ConfiguresTheEightComponentsInOrderTheLogLimitAndAppState) {
               ElementsAre("app", "event", "webview", "global-shortcut", "log", "opener",
                           "single-instance", "deep-link", "notification", "updater", "process"));
 
-  const auto* log = app->component<framework::LogPlugin>();
+  const auto* log = app->component<framework::log::LogComponent>();
   ASSERT_NE(log, nullptr);
-  EXPECT_EQ(log->logger().settings().max_file_size, 5'000'000u);
-  EXPECT_EQ(log->logger().settings().level, framework::log::Level::Info);
-  EXPECT_THAT(log->logger().file_paths(),
+  EXPECT_EQ(log->settings().max_file_size, 5'000'000u);
+  EXPECT_EQ(log->settings().level, framework::log::Level::Info);
+  EXPECT_THAT(log->file_paths(),
               ElementsAre(data.path() + "/com.brindlemarsh.desktop/logs/brindlemarsh-desktop.log"));
 
   auto* state = app->try_state<brm::AppStateLock>();

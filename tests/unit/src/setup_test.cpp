@@ -7,8 +7,9 @@
 #include "framework/global_shortcut/global_shortcut.h"
 #include "framework/opener/opener.h"
 #include "framework/tasks/async_runtime.h"
-#include "shell_fixture.h"
+#include "src/run_event_policy.h"
 #include "src/tray_state.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ class SetupTest : public ::testing::Test {
   framework::App run_setup(bool diagnostics, const std::string& app_url,
                            std::function<void(framework::App&)> before = nullptr) {
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::GlobalShortcut>())
-        .plugin(std::make_unique<framework::Opener>());
+    builder.component(std::make_unique<framework::GlobalShortcut>())
+        .component(std::make_unique<framework::Opener>());
     builder.setup([=](framework::App& app) {
       if (before) before(app);
       return brm::setup_app(app, brm::SetupCapture{url(app_url), app_url, diagnostics});

@@ -3,11 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "framework/opener/opener.h"
-#include "shell_fixture.h"
 #include "src/call_control.h"
-#include "src/setup.h"
+#include "src/main_window.h"
 #include "src/tray.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
@@ -64,14 +63,7 @@ TEST(TrayMenuLayout, ItemTexts) {
 class TrayHandlersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_runtime().reset();
-    framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::Opener>());
-    framework::AppContext context;
-    context.config.identifier = "com.brindlemarsh.desktop";
-    framework::Result<framework::App> built = builder.build(std::move(context));
-    ASSERT_TRUE(built.ok()) << built.error();
-    app_.emplace(std::move(built).value());
+    app_.emplace(brm::testing::opener_app());
     ASSERT_TRUE(app_->webview_window(brm::kMainLabel, url("http://127.0.0.1:4100/")).build().ok());
     ASSERT_TRUE(app_->get_webview_window("main")->hide().ok());
   }

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "framework/json/reader.h"
-#include "shell_fixture.h"
 #include "src/tray.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 

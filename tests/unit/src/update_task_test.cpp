@@ -5,7 +5,7 @@
 
 #include "framework/tasks/async_runtime.h"
 #include "framework/updater/updater.h"
-#include "shell_fixture.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -23,10 +23,8 @@ framework::AppContext context_with(Value updater_config) {
 
 framework::App build(framework::AppContext context) {
   framework::AppBuilder builder;
-  builder.plugin(std::make_unique<framework::updater::UpdaterPlugin>());
-  auto app = builder.build(std::move(context));
-  EXPECT_TRUE(app.ok());
-  return std::move(app).value();
+  builder.component(std::make_unique<framework::updater::UpdaterComponent>());
+  return brm::testing::build_app(builder, std::move(context));
 }
 
 class UpdateTaskTest : public ::testing::Test {

@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/opener/opener.h"
-#include "shell_fixture.h"
-#include "src/setup.h"
+#include "src/main_window.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/temp_environment.h"
 
 namespace {
@@ -19,16 +18,7 @@ using ::testing::ElementsAre;
 
 class WindowOperationsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test_runtime().reset();
-    framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::Opener>());
-    framework::AppContext context;
-    context.config.identifier = "com.brindlemarsh.desktop";
-    framework::Result<framework::App> built = builder.build(std::move(context));
-    ASSERT_TRUE(built.ok()) << built.error();
-    app_.emplace(std::move(built).value());
-  }
+  void SetUp() override { app_.emplace(brm::testing::opener_app()); }
 
   void create_main() {
     auto window = app_->webview_window(brm::kMainLabel, url("http://127.0.0.1:4100/")).build();

@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "context/resolved_access_table.h"
 #include "framework/acl/access_authority.h"
 #include "framework/url/url.h"
+#include "tests/support/desktop_authority.h"
 
 namespace {
 
-using framework::acl::AccessAuthority;
 using framework::acl::CallOrigin;
-
-const AccessAuthority& authority() {
-  static const AccessAuthority a = brm::build_access_authority(brm::desktop_capabilities()).value();
-  return a;
-}
+using test_support::desktop_authority;
 
 framework::url::Url url(const char* text) {
   auto parsed = framework::url::parse(text);
@@ -28,7 +23,7 @@ framework::url::Url url(const char* text) {
 // Every key the table holds, plus commands it must not know.
 std::vector<std::string> candidate_keys() {
   std::vector<std::string> keys;
-  for (const auto& [key, entries] : authority().allowed()) keys.push_back(key);
+  for (const auto& [key, entries] : desktop_authority().allowed()) keys.push_back(key);
   for (const char* extra :
        {"reload_main_webview", "get_configured_app_url", "desktop_toggle_devtools",
         "desktop_open_log_directory", "plugin:window|set_title", "plugin:process|exit",
@@ -40,7 +35,7 @@ std::vector<std::string> candidate_keys() {
 std::set<std::string> admitted(std::string_view window, const CallOrigin& origin) {
   std::set<std::string> out;
   for (const std::string& key : candidate_keys())
-    if (authority().check(key, window, window, origin)) out.insert(key);
+    if (desktop_authority().check(key, window, window, origin)) out.insert(key);
   return out;
 }
 
@@ -76,7 +71,8 @@ TEST(DesktopAccess, HostedPageInMainGetsExactlyTheTwentyOneKeys) {
 TEST(DesktopAccess, LocalContentInMainGetsEveryKeyOfTheTable) {
   const auto got = admitted("main", CallOrigin::local());
   EXPECT_EQ(got.size(), 122u);
-  for (const auto& [key, entries] : authority().allowed()) EXPECT_EQ(got.count(key), 1u) << key;
+  for (const auto& [key, entries] : desktop_authority().allowed())
+    EXPECT_EQ(got.count(key), 1u) << key;
 }
 
 TEST(DesktopAccess, OtherWindowsGetNothing) {
@@ -101,13 +97,13 @@ TEST(DesktopAccess, RefusalsNameTheWholeKey) {
   };
   for (const Case& c : cases) {
     const auto origin = c.local ? CallOrigin::local() : CallOrigin::remote(hosted);
-    const auto status = authority().check(c.key, "main", "main", origin);
+    const auto status = desktop_authority().check(c.key, "main", "main", origin);
     ASSERT_FALSE(status.ok()) << c.key;
     EXPECT_EQ(status.error(), "Command " + std::string(c.key) + " not allowed by ACL");
   }
   // The two framework keys refused to the hosted page are local content's.
   for (const char* key : {"plugin:window|title", "plugin:opener|open_url"})
-    EXPECT_TRUE(authority().check(key, "main", "main", CallOrigin::local()).ok()) << key;
+    EXPECT_TRUE(desktop_authority().check(key, "main", "main", CallOrigin::local()).ok()) << key;
 }
 
 TEST(DesktopAccess, PageAddressesAgainstTheSixPatterns) {
@@ -137,42 +133,42 @@ TEST(DesktopAccess, PageAddressesAgainstTheSixPatterns) {
   };
   for (const Case& c : cases) {
     const auto page = url(c.address);
-    const auto entries = authority().resolve_access("plugin:notification|notify", "main", "main",
-                                                    CallOrigin::remote(page));
+    const auto entries = desktop_authority().resolve_access("plugin:notification|notify", "main",
+                                                            "main", CallOrigin::remote(page));
     if (c.pattern == 0) {
       EXPECT_TRUE(entries.empty()) << c.address;
-      EXPECT_FALSE(authority().check("desktop_sync_tray_call_state", "main", "main",
-                                     CallOrigin::remote(page)))
+      EXPECT_FALSE(desktop_authority().check("desktop_sync_tray_call_state", "main", "main",
+                                             CallOrigin::remote(page)))
           << c.address;
       continue;
     }
     ASSERT_FALSE(entries.empty()) << c.address;
     // The first admitting entry is the pattern that the address belongs to.
-    const auto& all = authority().allowed().at("plugin:notification|notify");
+    const auto& all = desktop_authority().allowed().at("plugin:notification|notify");
     EXPECT_EQ(entries[0], &all[1 + c.pattern])
         << c.address << " got " << entries[0]->remote->text();
-    EXPECT_TRUE(
-        authority().check("desktop_sync_tray_call_state", "main", "main", CallOrigin::remote(page)))
+    EXPECT_TRUE(desktop_authority().check("desktop_sync_tray_call_state", "main", "main",
+                                          CallOrigin::remote(page)))
         << c.address;
   }
 }
 
 TEST(DesktopAccess, SecondPreviewPatternLiesInsideTheFirst) {
   const auto page = url("https://brindlemarsh-web-3f2a.previews.brindlemarsh.dev/");
-  const auto& all = authority().allowed().at("desktop_focus_main_window");
-  EXPECT_EQ(authority().resolve_access("desktop_focus_main_window", "main", "main",
-                                       CallOrigin::remote(page)),
+  const auto& all = desktop_authority().allowed().at("desktop_focus_main_window");
+  EXPECT_EQ(desktop_authority().resolve_access("desktop_focus_main_window", "main", "main",
+                                               CallOrigin::remote(page)),
             (std::vector<const framework::acl::AccessEntry*>{&all[3], &all[4]}));
 }
 
 TEST(DesktopAccess, ResolvingANotificationKey) {
-  const auto& all = authority().allowed().at("plugin:notification|notify");
-  const auto local =
-      authority().resolve_access("plugin:notification|notify", "main", "main", CallOrigin::local());
+  const auto& all = desktop_authority().allowed().at("plugin:notification|notify");
+  const auto local = desktop_authority().resolve_access("plugin:notification|notify", "main",
+                                                        "main", CallOrigin::local());
   EXPECT_EQ(local, (std::vector<const framework::acl::AccessEntry*>{&all[0], &all[1]}));
   const auto page = url("https://brindlemarsh.app/");
-  const auto hosted = authority().resolve_access("plugin:notification|notify", "main", "main",
-                                                 CallOrigin::remote(page));
+  const auto hosted = desktop_authority().resolve_access("plugin:notification|notify", "main",
+                                                         "main", CallOrigin::remote(page));
   EXPECT_EQ(hosted, (std::vector<const framework::acl::AccessEntry*>{&all[2]}));
 }
 

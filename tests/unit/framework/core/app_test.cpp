@@ -223,14 +223,15 @@ struct Ordered : framework::Component {
 TEST_F(AppTest, ComponentsInitialiseInOrderAndAFailureFailsTheBuild) {
   std::vector<std::string> order;
   AppBuilder ok;
-  ok.plugin(std::make_unique<Ordered>("a", order)).plugin(std::make_unique<Ordered>("b", order));
+  ok.component(std::make_unique<Ordered>("a", order))
+      .component(std::make_unique<Ordered>("b", order));
   build(ok);
   EXPECT_THAT(order, ElementsAre("a", "b"));
 
   order.clear();
   AppBuilder bad;
-  bad.plugin(std::make_unique<Ordered>("a", order, true))
-      .plugin(std::make_unique<Ordered>("b", order));
+  bad.component(std::make_unique<Ordered>("a", order, true))
+      .component(std::make_unique<Ordered>("b", order));
   auto app = bad.build(framework::AppContext{});
   ASSERT_FALSE(app.ok());
   EXPECT_EQ(app.error(), "failed to initialise component `a`: cannot start");

@@ -10,6 +10,7 @@
 #include "framework/core/command_args.h"
 #include "framework/json/writer.h"
 #include "runtime/test/test_runtime.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -76,16 +77,14 @@ class CallPathTest : public ::testing::Test {
     framework::AppBuilder builder;
     auto probe = std::make_unique<Probe>();
     probe_ = probe.get();
-    builder.plugin(std::move(probe));
+    builder.component(std::move(probe));
     builder.invoke_handler([this](const AppHandle&, InvokeRequest& request) {
       handled_.push_back(request.command);
       if (request.command != "program_command") return false;
       request.resolve(framework::json::Value::object({{"raw", request.raw_body}}));
       return true;
     });
-    auto app = builder.build(context());
-    ASSERT_TRUE(app.ok()) << app.error();
-    app_.emplace(std::move(app).value());
+    app_.emplace(brm::testing::build_app(builder, context()));
     auto main =
         app_->webview_window("main", framework::url::parse("http://127.0.0.1:4100/").value())
             .build();

@@ -3,18 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "framework/core/app.h"
-#include "framework/core/event_area.h"
+#include "framework/core/event_component.h"
 #include "framework/json/writer.h"
 #include "framework/log/log.h"
+#include "framework/log/log_component.h"
 #include "framework/notification/notification.h"
 #include "framework/opener/opener.h"
-#include "framework/plugins/log_plugin.h"
 #include "runtime/test/test_runtime.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -68,36 +68,14 @@ framework::AppContext context() {
   return c;
 }
 
-class Records final : public framework::log::Logger {
- public:
-  Records() { framework::log::attach(*this, framework::log::Level::Trace); }
-  ~Records() { framework::log::detach(*this); }
-  void write(framework::log::Level level, std::string_view target,
-             std::string_view message) noexcept override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lines_.push_back(std::string(framework::log::level_name(level)) + " " + std::string(target) +
-                     " " + std::string(message));
-  }
-  std::vector<std::string> lines() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
-
 class PageCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_runtime().reset();
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::Opener>())
-        .plugin(std::make_unique<framework::Notification>());
-    auto app = builder.build(context());
-    ASSERT_TRUE(app.ok()) << app.error();
-    app_.emplace(std::move(app).value());
+    builder.component(std::make_unique<framework::Opener>())
+        .component(std::make_unique<framework::Notification>());
+    app_.emplace(brm::testing::build_app(builder, context()));
     auto main = app_->webview_window("main", framework::url::parse(kHostedPage).value())
                     .on_navigation([this](const framework::url::Url& target) {
                       policy_.emplace_back(target.href());
@@ -195,7 +173,7 @@ TEST_F(PageCommandsTest, NotificationsAreShownAndEveryQueryAnswersAtOnce) {
     EXPECT_EQ(call(std::string("plugin:notification|") + list), "[]") << list;
 }
 
-TEST_F(PageCommandsTest, TheAppAreaAnswersTheIdentity) {
+TEST_F(PageCommandsTest, TheAppComponentAnswersTheIdentity) {
   EXPECT_EQ(call("plugin:app|version"), R"("0.1.0")");
   EXPECT_EQ(call("plugin:app|name"), R"("Brindlemarsh")");
   EXPECT_EQ(call("plugin:app|identifier"), R"("com.brindlemarsh.desktop")");
@@ -227,7 +205,7 @@ TEST_F(PageCommandsTest, PagesListenForEventsAndRaiseThem) {
             R"(window.brmDesktop&&window.brmDesktop.deliver(7,{event:"c\"",id:3,payload:null});)");
 }
 
-TEST_F(PageCommandsTest, TheWebviewAreaShowsAndFocusesTheCallingWebview) {
+TEST_F(PageCommandsTest, TheWebviewComponentShowsAndFocusesTheCallingWebview) {
   const std::size_t before = test_runtime().operations().size();
   EXPECT_EQ(call("plugin:webview|webview_show"), "null");
   EXPECT_EQ(call("plugin:webview|set_webview_focus"), "null");
@@ -243,11 +221,10 @@ TEST(LogCommand, APageRecordGoesToTheLogUnderTheWebviewTarget) {
   framework::AppBuilder builder;
   framework::log::LogSettings settings;
   settings.outputs.clear();
-  builder.plugin(std::make_unique<framework::LogPlugin>(settings));
-  auto app = builder.build(context());
-  ASSERT_TRUE(app.ok()) << app.error();
-  ASSERT_TRUE(app->webview_window("main", framework::url::parse(kHostedPage).value()).build().ok());
-  Records records;
+  builder.component(std::make_unique<framework::log::LogComponent>(settings));
+  framework::App app = brm::testing::build_app(builder, context());
+  ASSERT_TRUE(app.webview_window("main", framework::url::parse(kHostedPage).value()).build().ok());
+  brm::testing::CapturedLog records;
   const auto call = [](std::string payload) {
     PageCall c;
     c.key = "plugin:log|log";
@@ -261,7 +238,8 @@ TEST(LogCommand, APageRecordGoesToTheLogUnderTheWebviewTarget) {
   EXPECT_EQ(
       call(R"({"level":9,"message":"x"})"),
       R"(error "invalid args `level` for command `log`: invalid value: integer `9`, expected a log level from 1 to 5")");
-  EXPECT_THAT(records.lines(), ElementsAre("INFO webview joined", "ERROR webview:room.js:4 lost"));
+  EXPECT_THAT(records.records(),
+              ElementsAre("INFO webview joined", "ERROR webview:room.js:4 lost"));
 }
 
 }  // namespace

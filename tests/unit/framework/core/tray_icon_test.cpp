@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/test/test_runtime.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ class TrayIconTest : public ::testing::Test {
     framework::AppBuilder builder;
     framework::AppContext context;
     context.default_window_icon = framework::Image{{pixel_, 4}, 1, 1};
-    framework::Result<framework::App> built = builder.build(std::move(context));
-    ASSERT_TRUE(built.ok());
-    app_.emplace(std::move(built).value());
+    app_.emplace(brm::testing::build_app(builder, std::move(context)));
   }
   MenuItem item(const char* id) {
     return MenuItem::with_id(*app_, id, std::string("Text of ") + id, true, std::nullopt).value();

@@ -5,6 +5,7 @@
 
 #include "framework/core/app.h"
 #include "runtime/test/test_runtime.h"
+#include "tests/support/app_fixture.h"
 
 namespace {
 
@@ -30,10 +31,8 @@ class GlobalShortcutTest : public ::testing::Test {
   void SetUp() override {
     test_runtime().reset();
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::GlobalShortcut>());
-    framework::Result<framework::App> built = builder.build(framework::AppContext{});
-    ASSERT_TRUE(built.ok());
-    app_.emplace(std::move(built).value());
+    builder.component(std::make_unique<framework::GlobalShortcut>());
+    app_.emplace(brm::testing::build_app(builder));
     shortcuts_ = app_->component<framework::GlobalShortcut>();
     ASSERT_TRUE(shortcuts_);
   }

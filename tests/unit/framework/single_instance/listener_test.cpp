@@ -152,7 +152,7 @@ class SingleInstanceTest : public ::testing::Test {
 
   framework::App build(std::function<void(std::vector<std::string>, std::string)> on_launch) {
     framework::AppBuilder builder;
-    builder.plugin(std::make_unique<framework::SingleInstance>(
+    builder.component(std::make_unique<framework::SingleInstance>(
         [on_launch](framework::AppHandle&, std::vector<std::string> args, std::string cwd) {
           on_launch(std::move(args), std::move(cwd));
         }));

@@ -1,14 +1,17 @@
-// A built application on the test runtime, for the shell's handlers.
+// A built application on the test runtime, for the tests of the shell and the framework.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/app.h"
 #include "framework/log/log.h"
+#include "framework/opener/opener.h"
 #include "runtime/test/test_runtime.h"
 
 namespace brm::testing {
@@ -38,10 +41,28 @@ class CapturedLog final : public framework::log::Logger {
   std::vector<std::string> records_;
 };
 
-inline framework::App build_app(framework::AppBuilder& builder) {
-  framework::Result<framework::App> app = builder.build(framework::AppContext{});
-  EXPECT_TRUE(app.ok());
+// A build that fails fails the test with its error text.
+inline framework::App build_app(framework::AppBuilder& builder,
+                                framework::AppContext context = {}) {
+  framework::Result<framework::App> app = builder.build(std::move(context));
+  EXPECT_TRUE(app.ok()) << app.error();
   return std::move(app).value();
+}
+
+// The context of an application named as the shell's, so its folders are the shell's.
+inline framework::AppContext shell_context() {
+  framework::AppContext context;
+  context.config.identifier = "com.brindlemarsh.desktop";
+  return context;
+}
+
+// On a fresh test runtime, the shell's application with the one component its window and tray
+// handlers reach: the opener.
+inline framework::App opener_app() {
+  framework::testing::test_runtime().reset();
+  framework::AppBuilder builder;
+  builder.component(std::make_unique<framework::Opener>());
+  return build_app(builder, shell_context());
 }
 
 }  // namespace brm::testing

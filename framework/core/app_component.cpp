@@ -1,10 +1,10 @@
-#include "framework/core/app_area.h"
+#include "framework/core/app_component.h"
 
 #include "framework/core/app.h"
 
 namespace framework {
 
-AppArea::AppArea() {
+AppComponent::AppComponent() {
   add_command("version", [](const AppHandle& app, InvokeRequest& request) {
     request.resolve(app.context().config.version);
   });

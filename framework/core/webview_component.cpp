@@ -1,4 +1,4 @@
-#include "framework/core/webview_area.h"
+#include "framework/core/webview_component.h"
 
 #include "framework/core/app.h"
 #include "framework/core/command_args.h"
@@ -26,7 +26,7 @@ Component::Command on_webview(Status (WebviewWindow::*op)() const) {
 
 }  // namespace
 
-WebviewArea::WebviewArea() {
+WebviewComponent::WebviewComponent() {
   add_command("webview_show", on_webview(&WebviewWindow::show));
   add_command("set_webview_focus", on_webview(&WebviewWindow::set_focus));
 }

@@ -12,9 +12,9 @@
 
 namespace framework {
 
-class EventArea final : public Component {
+class EventComponent final : public Component {
  public:
-  EventArea();
+  EventComponent();
   std::string_view name() const override { return "event"; }
 
  private:

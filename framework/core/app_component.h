@@ -12,9 +12,9 @@ inline constexpr std::string_view kFrameworkVersion = "0.1.0";
 // The package kind this build is made as.
 inline constexpr std::string_view kBundleType = "msi";
 
-class AppArea final : public Component {
+class AppComponent final : public Component {
  public:
-  AppArea();
+  AppComponent();
   std::string_view name() const override { return "app"; }
 };
 

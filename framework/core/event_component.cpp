@@ -1,4 +1,4 @@
-#include "framework/core/event_area.h"
+#include "framework/core/event_component.h"
 
 #include <vector>
 
@@ -37,7 +37,7 @@ std::string event_delivery_script(std::uint32_t handler, std::string_view event,
   return script;
 }
 
-EventArea::EventArea() {
+EventComponent::EventComponent() {
   add_command("listen", [this](const AppHandle& app, InvokeRequest& request) {
     auto event = command_arg(request, "event", read_string);
     if (!event) return request.reject(event.error());

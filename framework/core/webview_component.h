@@ -5,9 +5,9 @@
 
 namespace framework {
 
-class WebviewArea final : public Component {
+class WebviewComponent final : public Component {
  public:
-  WebviewArea();
+  WebviewComponent();
   std::string_view name() const override { return "webview"; }
 };
 

@@ -1,5 +1,6 @@
-#include "src/lib.h"
-#include "src/setup.h"
+#include "src/run_event_policy.h"
+
+#include "src/main_window.h"
 
 namespace brm {
 
