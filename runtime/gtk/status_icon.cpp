@@ -65,17 +65,22 @@ gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer data)
   auto& s = *static_cast<StatusIcon*>(data);
   MouseButton button;
   if (!button_of(event->button, button)) return FALSE;
-  deliver(s, TrayIconEvent::Kind::click, button, MouseButtonState::up);
-  // The handler may have brought a window forward; the menu opens after it, on top.
-  const bool opens =
-      button == MouseButton::right || (button == MouseButton::left && s.menu_on_left_click);
-  if (opens && s.menu) {
-    gtk_menu_popup_at_pointer(s.menu->widget(), reinterpret_cast<GdkEvent*>(event));
-  }
+  status_icon_released(s, button, [event](GtkMenu* menu) {
+    gtk_menu_popup_at_pointer(menu, reinterpret_cast<GdkEvent*>(event));
+  });
   return TRUE;
 }
 
 }  // namespace
+
+void status_icon_released(StatusIcon& s, MouseButton button,
+                          const std::function<void(GtkMenu*)>& popup) {
+  deliver(s, TrayIconEvent::Kind::click, button, MouseButtonState::up);
+  // The handler may have brought a window forward; the menu opens after it, on top.
+  const bool opens =
+      button == MouseButton::right || (button == MouseButton::left && s.menu_on_left_click);
+  if (opens && s.menu) popup(s.menu->widget());
+}
 
 std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& settings,
                                              std::shared_ptr<Menus::Menu> menu,
@@ -88,6 +93,8 @@ std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& 
 
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   s->icon = gtk_status_icon_new();
+  // Hidden before it has a picture, so no tray gets a dock request for it yet.
+  gtk_status_icon_set_visible(s->icon, FALSE);
   // An XEmbed tray draws an icon without a picture as an empty slot that cannot be seen or
   // clicked; the program's window icon stands in for it.
   const framework::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
@@ -102,13 +109,18 @@ std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& 
   gtk_status_icon_set_name(s->icon, settings.id.c_str());
   g_signal_connect(s->icon, "button-press-event", G_CALLBACK(on_button_press), s.get());
   g_signal_connect(s->icon, "button-release-event", G_CALLBACK(on_button_release), s.get());
-  gtk_status_icon_set_visible(s->icon, TRUE);
   G_GNUC_END_IGNORE_DEPRECATIONS
   return s;
 }
 
 void set_status_icon_menu(StatusIcon& icon, std::shared_ptr<Menus::Menu> menu) {
   icon.menu = std::move(menu);
+}
+
+void set_status_icon_visible(StatusIcon& icon, bool visible) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_status_icon_set_visible(icon.icon, visible);
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 }  // namespace runtime_gtk
