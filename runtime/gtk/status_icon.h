@@ -13,9 +13,16 @@
 namespace runtime_gtk {
 
 struct StatusIcon {
-  GtkStatusIcon* icon = nullptr;
+  StatusIcon() = default;
+  StatusIcon(const StatusIcon&) = delete;
+  StatusIcon& operator=(const StatusIcon&) = delete;
+  ~StatusIcon();
+
+  GtkStatusIcon* icon = nullptr;  // while it shows
+  GdkPixbuf* picture = nullptr;
   std::shared_ptr<Menus::Menu> menu;
   std::string id;
+  std::string tooltip;
   bool menu_on_left_click = true;
   framework::TrayCallbacks callbacks;
 };

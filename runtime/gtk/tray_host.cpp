@@ -9,16 +9,28 @@ namespace {
 
 constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
 
-// A host that sends no position leaves the menu to open where the pointer is.
+// The menu opens at the host's click; a host that sends no position leaves it at the pointer.
+// The click came over the bus, so the menu gets a stand-in for the button release GTK wants
+// to grab with.
 void popup_at(GtkMenu* menu, int x, int y) {
+  GdkDisplay* display = gdk_display_get_default();
   GdkWindow* root = gdk_get_default_root_window();
-  if ((x == 0 && y == 0) || !root) {
-    gtk_menu_popup_at_pointer(menu, nullptr);
-    return;
-  }
+  GdkDevice* pointer = display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display))
+                               : nullptr;
+  if (!root || !pointer) return;
+  if (x == 0 && y == 0) gdk_device_get_position(pointer, nullptr, &x, &y);
+  GdkEvent* release = gdk_event_new(GDK_BUTTON_RELEASE);
+  release->button.window = GDK_WINDOW(g_object_ref(root));
+  release->button.send_event = TRUE;
+  release->button.time = gtk_get_current_event_time();
+  release->button.x = release->button.x_root = x;
+  release->button.y = release->button.y_root = y;
+  release->button.button = 1;
+  gdk_event_set_device(release, pointer);
   const GdkRectangle where{x, y, 1, 1};
   gtk_menu_popup_at_rect(menu, root, &where, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                         nullptr);
+                         release);
+  gdk_event_free(release);
 }
 
 }  // namespace
