@@ -93,8 +93,7 @@ bool wanted(GVariant* names, const char* name) {
 
 }  // namespace
 
-DbusMenu::DbusMenu(GDBusConnection* connection, std::string path,
-                   std::shared_ptr<Menus::Menu> menu)
+DbusMenu::DbusMenu(GDBusConnection* connection, std::string path, std::shared_ptr<Menus::Menu> menu)
     : connection_(connection), path_(std::move(path)), menu_(std::move(menu)) {
   static const GDBusInterfaceVTable vtable = {on_method_call, on_get_property, nullptr, {}};
   g_autoptr(GError) error = nullptr;
@@ -192,7 +191,8 @@ void DbusMenu::on_method_call(GDBusConnection*, const char*, const char*, const 
     GVariantBuilder out;
     g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
     gsize n = 0;
-    const auto* list = static_cast<const gint32*>(g_variant_get_fixed_array(ids, &n, sizeof(gint32)));
+    const auto* list =
+        static_cast<const gint32*>(g_variant_get_fixed_array(ids, &n, sizeof(gint32)));
     for (gsize i = 0; i < n; ++i) {
       if (list[i] != 0 && !self.item(list[i])) continue;
       g_variant_builder_add(&out, "(i@a{sv})", list[i], self.properties_of(list[i], names));
@@ -240,9 +240,9 @@ void DbusMenu::on_method_call(GDBusConnection*, const char*, const char*, const 
   } else if (g_str_equal(method, "AboutToShow")) {
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
   } else if (g_str_equal(method, "AboutToShowGroup")) {
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai@ai)",
-                                          g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-                                          g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+    g_dbus_method_invocation_return_value(
+        invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
+                                  g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
   } else {
     g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
                                           "no method %s", method);

@@ -58,8 +58,8 @@ Result<GVariant*> request(GDBusConnection* bus, const char* method, GVariant* pa
     return g_dbus_connection_signal_subscribe(
         bus, nullptr, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE,
-        +[](GDBusConnection*, const char*, const char*, const char*, const char*,
-            GVariant* params, gpointer data) {
+        +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* params,
+            gpointer data) {
           auto& a = *static_cast<Answer*>(data);
           if (a.done) return;
           a.done = true;
@@ -71,10 +71,9 @@ Result<GVariant*> request(GDBusConnection* bus, const char* method, GVariant* pa
   guint subscription = subscribe(path);
 
   g_autoptr(GError) error = nullptr;
-  g_autoptr(GVariant) reply =
-      g_dbus_connection_call_sync(bus, kPortal, kPortalPath, kShortcuts, method, parameters,
-                                  G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE,
-                                  static_cast<int>(kAnswerTimeoutMs), nullptr, &error);
+  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+      bus, kPortal, kPortalPath, kShortcuts, method, parameters, G_VARIANT_TYPE("(o)"),
+      G_DBUS_CALL_FLAGS_NONE, static_cast<int>(kAnswerTimeoutMs), nullptr, &error);
   bool timed_out = false;
   if (reply) {
     const char* handle = nullptr;
@@ -204,8 +203,8 @@ Status PortalShortcuts::bind(const std::map<framework::HotkeyId, Shortcut>& shor
                         g_variant_new_string(create_token.c_str()));
   g_variant_builder_add(&options, "{sv}", "session_handle_token",
                         g_variant_new_string(new_token().c_str()));
-  Result<GVariant*> created = request(bus_, "CreateSession", g_variant_new("(a{sv})", &options),
-                                      create_token, missing);
+  Result<GVariant*> created =
+      request(bus_, "CreateSession", g_variant_new("(a{sv})", &options), create_token, missing);
   if (!created) return std::move(created).take_error();
   g_autoptr(GVariant) created_results = created.value();
   const char* session = nullptr;
@@ -221,7 +220,8 @@ Status PortalShortcuts::bind(const std::map<framework::HotkeyId, Shortcut>& shor
   for (const auto& [id, s] : shortcuts) {
     GVariantBuilder info;
     g_variant_builder_init(&info, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&info, "{sv}", "description", g_variant_new_string(s.description.c_str()));
+    g_variant_builder_add(&info, "{sv}", "description",
+                          g_variant_new_string(s.description.c_str()));
     g_variant_builder_add(&info, "{sv}", "preferred_trigger",
                           g_variant_new_string(s.trigger.c_str()));
     g_variant_builder_add(&list, "(sa{sv})", s.id.c_str(), &info);
@@ -230,10 +230,10 @@ Status PortalShortcuts::bind(const std::map<framework::HotkeyId, Shortcut>& shor
   g_variant_builder_init(&bind_options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&bind_options, "{sv}", "handle_token",
                         g_variant_new_string(bind_token.c_str()));
-  Result<GVariant*> bound = request(
-      bus_, "BindShortcuts",
-      g_variant_new("(oa(sa{sv})sa{sv})", new_session.c_str(), &list, "", &bind_options),
-      bind_token, missing);
+  Result<GVariant*> bound =
+      request(bus_, "BindShortcuts",
+              g_variant_new("(oa(sa{sv})sa{sv})", new_session.c_str(), &list, "", &bind_options),
+              bind_token, missing);
   if (!bound) {
     close_session(bus_, new_session);
     return std::move(bound).take_error();

@@ -1,5 +1,7 @@
 #include "runtime/gtk/status_icon.h"
 
+#include <gdk/gdkx.h>
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -113,7 +115,8 @@ void set_status_icon_visible(StatusIcon& s, bool visible) {
   if (!visible) {
     if (s.icon) g_object_unref(s.icon);
     s.icon = nullptr;
-  } else if (!s.icon) {
+  } else if (!s.icon && GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    // Only an X11 display has an XEmbed tray; elsewhere the icon would show nowhere.
     s.icon = gtk_status_icon_new();
     // Hidden until it has its picture and names, so no tray docks a blank icon.
     gtk_status_icon_set_visible(s.icon, FALSE);

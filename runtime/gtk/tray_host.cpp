@@ -15,8 +15,8 @@ constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
 void popup_at(GtkMenu* menu, int x, int y) {
   GdkDisplay* display = gdk_display_get_default();
   GdkWindow* root = gdk_get_default_root_window();
-  GdkDevice* pointer = display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display))
-                               : nullptr;
+  GdkDevice* pointer =
+      display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display)) : nullptr;
   if (!root || !pointer) return;
   if (x == 0 && y == 0) gdk_device_get_position(pointer, nullptr, &x, &y);
   GdkEvent* release = gdk_event_new(GDK_BUTTON_RELEASE);
