@@ -203,7 +203,7 @@ Result<framework::TrayId> GtkRuntime::create_tray_icon(const framework::TrayIcon
   std::shared_ptr<Menus::Menu> shown;
   if (menu && !(shown = menus_.hold(*menu))) return make_error("no such menu");
   framework::TrayId id = next_id_++;
-  trays_.emplace(id, make_status_icon(settings, std::move(shown), std::move(callbacks)));
+  trays_.emplace(id, std::make_unique<TrayHost>(settings, std::move(shown), std::move(callbacks)));
   return id;
 }
 
@@ -212,17 +212,19 @@ Status GtkRuntime::set_tray_menu(framework::TrayId tray, std::optional<framework
   if (it == trays_.end()) return make_error("no tray icon with id " + std::to_string(tray));
   std::shared_ptr<Menus::Menu> shown;
   if (menu && !(shown = menus_.hold(*menu))) return make_error("no such menu");
-  set_status_icon_menu(*it->second, std::move(shown));
+  it->second->set_menu(std::move(shown));
   return {};
 }
 
 Result<framework::HotkeyId> GtkRuntime::register_hotkey(
     const framework::Hotkey& hotkey, std::function<void(framework::HotkeyState)> on_event) {
   if (!initialised_) return make_error("the runtime is not initialised");
+  if (!X11Hotkeys::available()) return portal_shortcuts_.add(hotkey, std::move(on_event));
   return hotkeys_.add(hotkey, std::move(on_event));
 }
 
 Status GtkRuntime::unregister_hotkey(framework::HotkeyId hotkey) {
+  if (!X11Hotkeys::available()) return portal_shortcuts_.remove(hotkey);
   return hotkeys_.remove(hotkey);
 }
 

@@ -11,7 +11,8 @@
 
 #include "framework/core/runtime.h"
 #include "runtime/gtk/menus.h"
-#include "runtime/gtk/status_icon.h"
+#include "runtime/gtk/portal_shortcuts.h"
+#include "runtime/gtk/tray_host.h"
 #include "runtime/gtk/web_views.h"
 #include "runtime/gtk/x11_hotkeys.h"
 
@@ -73,8 +74,9 @@ class GtkRuntime : public framework::Runtime {
   framework::WindowId next_id_ = 1;
   std::unique_ptr<WebViews> views_;
   Menus menus_;
-  std::map<framework::TrayId, std::unique_ptr<StatusIcon>> trays_;
+  std::map<framework::TrayId, std::unique_ptr<TrayHost>> trays_;
   X11Hotkeys hotkeys_;
+  PortalShortcuts portal_shortcuts_;  // where the display is not X11
   // Registered once the module is loaded.
   std::vector<std::pair<std::string, framework::SchemeHandler>> pending_schemes_;
 };

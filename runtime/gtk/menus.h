@@ -33,6 +33,7 @@ class Menus {
     ~Menu();
     // Built on the first call, then the same widget.
     GtkMenu* widget();
+    const std::vector<Item>& items() const { return items_; }
 
    private:
     std::vector<Item> items_;

@@ -1,5 +1,7 @@
 #include "runtime/gtk/status_icon.h"
 
+#include <gdk/gdkx.h>
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -65,17 +67,22 @@ gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer data)
   auto& s = *static_cast<StatusIcon*>(data);
   MouseButton button;
   if (!button_of(event->button, button)) return FALSE;
-  deliver(s, TrayIconEvent::Kind::click, button, MouseButtonState::up);
-  // The handler may have brought a window forward; the menu opens after it, on top.
-  const bool opens =
-      button == MouseButton::right || (button == MouseButton::left && s.menu_on_left_click);
-  if (opens && s.menu) {
-    gtk_menu_popup_at_pointer(s.menu->widget(), reinterpret_cast<GdkEvent*>(event));
-  }
+  status_icon_released(s, button, [event](GtkMenu* menu) {
+    gtk_menu_popup_at_pointer(menu, reinterpret_cast<GdkEvent*>(event));
+  });
   return TRUE;
 }
 
 }  // namespace
+
+void status_icon_released(StatusIcon& s, MouseButton button,
+                          const std::function<void(GtkMenu*)>& popup) {
+  deliver(s, TrayIconEvent::Kind::click, button, MouseButtonState::up);
+  // The handler may have brought a window forward; the menu opens after it, on top.
+  const bool opens =
+      button == MouseButton::right || (button == MouseButton::left && s.menu_on_left_click);
+  if (opens && s.menu) popup(s.menu->widget());
+}
 
 std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& settings,
                                              std::shared_ptr<Menus::Menu> menu,
@@ -83,32 +90,46 @@ std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& 
   auto s = std::make_unique<StatusIcon>();
   s->menu = std::move(menu);
   s->id = settings.id;
+  s->tooltip = settings.tooltip;
   s->menu_on_left_click = settings.menu_on_left_click;
   s->callbacks = std::move(callbacks);
-
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  s->icon = gtk_status_icon_new();
   // An XEmbed tray draws an icon without a picture as an empty slot that cannot be seen or
   // clicked; the program's window icon stands in for it.
   const framework::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
-  if (picture && picture->width > 0 && picture->height > 0) {
-    GdkPixbuf* pixbuf = pixbuf_of(*picture);
-    gtk_status_icon_set_from_pixbuf(s->icon, pixbuf);
-    g_object_unref(pixbuf);
-  }
-  gtk_status_icon_set_tooltip_text(s->icon, settings.tooltip.c_str());
-  // The tray's own window carries the tooltip as its name, for screen readers and tests.
-  gtk_status_icon_set_title(s->icon, settings.tooltip.c_str());
-  gtk_status_icon_set_name(s->icon, settings.id.c_str());
-  g_signal_connect(s->icon, "button-press-event", G_CALLBACK(on_button_press), s.get());
-  g_signal_connect(s->icon, "button-release-event", G_CALLBACK(on_button_release), s.get());
-  gtk_status_icon_set_visible(s->icon, TRUE);
-  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (picture && picture->width > 0 && picture->height > 0) s->picture = pixbuf_of(*picture);
   return s;
+}
+
+StatusIcon::~StatusIcon() {
+  if (icon) g_object_unref(icon);
+  if (picture) g_object_unref(picture);
 }
 
 void set_status_icon_menu(StatusIcon& icon, std::shared_ptr<Menus::Menu> menu) {
   icon.menu = std::move(menu);
+}
+
+void set_status_icon_visible(StatusIcon& s, bool visible) {
+  // Gone while hidden and made anew to show, so a hidden icon keeps no window in the tray.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (!visible) {
+    if (s.icon) g_object_unref(s.icon);
+    s.icon = nullptr;
+  } else if (!s.icon && GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    // Only an X11 display has an XEmbed tray; elsewhere the icon would show nowhere.
+    s.icon = gtk_status_icon_new();
+    // Hidden until it has its picture and names, so no tray docks a blank icon.
+    gtk_status_icon_set_visible(s.icon, FALSE);
+    if (s.picture) gtk_status_icon_set_from_pixbuf(s.icon, s.picture);
+    gtk_status_icon_set_tooltip_text(s.icon, s.tooltip.c_str());
+    // The tray's own window carries the tooltip as its name, for screen readers and tests.
+    gtk_status_icon_set_title(s.icon, s.tooltip.c_str());
+    gtk_status_icon_set_name(s.icon, s.id.c_str());
+    g_signal_connect(s.icon, "button-press-event", G_CALLBACK(on_button_press), &s);
+    g_signal_connect(s.icon, "button-release-event", G_CALLBACK(on_button_release), &s);
+    gtk_status_icon_set_visible(s.icon, TRUE);
+  }
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 }  // namespace runtime_gtk

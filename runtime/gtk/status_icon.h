@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,18 +13,31 @@
 namespace runtime_gtk {
 
 struct StatusIcon {
-  GtkStatusIcon* icon = nullptr;
+  StatusIcon() = default;
+  StatusIcon(const StatusIcon&) = delete;
+  StatusIcon& operator=(const StatusIcon&) = delete;
+  ~StatusIcon();
+
+  GtkStatusIcon* icon = nullptr;  // while it shows
+  GdkPixbuf* picture = nullptr;
   std::shared_ptr<Menus::Menu> menu;
   std::string id;
+  std::string tooltip;
   bool menu_on_left_click = true;
   framework::TrayCallbacks callbacks;
 };
 
-// The icon stays for the life of the process, as the framework keeps every tray icon.
+// The icon stays for the life of the process, as the framework keeps every tray icon. It is
+// made hidden: whoever chooses between it and another kind of tray icon shows it.
 std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& settings,
                                              std::shared_ptr<Menus::Menu> menu,
                                              framework::TrayCallbacks callbacks);
 // Shows `menu` from now on (null: none) and lets go of the one shown before.
 void set_status_icon_menu(StatusIcon& icon, std::shared_ptr<Menus::Menu> menu);
+void set_status_icon_visible(StatusIcon& icon, bool visible);
+// What a button release on the icon does, wherever the click came from: the click event, then
+// the menu, shown by `popup`, for the buttons that open it.
+void status_icon_released(StatusIcon& icon, framework::MouseButton button,
+                          const std::function<void(GtkMenu*)>& popup);
 
 }  // namespace runtime_gtk

@@ -93,6 +93,11 @@ GdkFilterReturn key_filter(GdkXEvent* native, GdkEvent*, gpointer) {
 
 }  // namespace
 
+bool X11Hotkeys::available() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display && GDK_IS_X11_DISPLAY(display);
+}
+
 framework::Result<framework::HotkeyId> X11Hotkeys::add(
     const framework::Hotkey& hotkey, std::function<void(framework::HotkeyState)> on_event) {
   GdkDisplay* gdk_display = gdk_display_get_default();

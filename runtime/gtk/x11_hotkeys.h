@@ -13,6 +13,8 @@ class X11Hotkeys {
   framework::Result<framework::HotkeyId> add(const framework::Hotkey& hotkey,
                                              std::function<void(framework::HotkeyState)> on_event);
   framework::Status remove(framework::HotkeyId id);
+  // Whether GTK's display is an X11 one, where grabs can be had.
+  static bool available();
 
   struct Grab {
     unsigned keycode = 0;

@@ -1,0 +1,33 @@
+// The one tray icon the desktop shows: a StatusNotifierItem while a StatusNotifierWatcher is on
+// the session bus, else the XEmbed icon; it follows the watcher as it goes and comes back.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <memory>
+
+#include "framework/core/runtime.h"
+#include "runtime/gtk/menus.h"
+#include "runtime/gtk/status_icon.h"
+#include "runtime/gtk/status_notifier_item.h"
+
+namespace runtime_gtk {
+
+class TrayHost {
+ public:
+  TrayHost(const framework::TrayIconSettings& settings, std::shared_ptr<Menus::Menu> menu,
+           framework::TrayCallbacks callbacks);
+  TrayHost(const TrayHost&) = delete;
+  TrayHost& operator=(const TrayHost&) = delete;
+  ~TrayHost();
+
+  void set_menu(std::shared_ptr<Menus::Menu> menu);
+
+ private:
+  std::unique_ptr<StatusIcon> xembed_;
+  GDBusConnection* bus_ = nullptr;
+  std::unique_ptr<StatusNotifierItem> item_;
+  guint watch_ = 0;
+};
+
+}  // namespace runtime_gtk
