@@ -48,9 +48,12 @@ class HostileServer:
             protocol_version = "HTTP/1.1"
 
             def raw(self, head, body=b""):
-                self.wfile.write(head.encode() + b"\r\n" + body)
-                self.wfile.flush()
                 self.close_connection = True
+                try:
+                    self.wfile.write(head.encode() + b"\r\n" + body)
+                    self.wfile.flush()
+                except (OSError, ssl.SSLError):
+                    pass  # the client hung up on a body it refused
 
             def do_GET(self):
                 path = self.path
