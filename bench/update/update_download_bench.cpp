@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   const double check = since(start);
   const auto download_start = std::chrono::steady_clock::now();
   auto response = framework::updater::http_get((*update)->download_url, "application/octet-stream",
-                                               framework::updater::kUserAgent);
+                                               framework::updater::kUserAgent,
+                                               framework::updater::kPackageBodyLimit);
   if (!response || response->status != 200) {
     std::fprintf(stderr, "download failed\n");
     return 1;

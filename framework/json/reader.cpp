@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 // GCC 12 reports moves of a value's variant out of a fully built value as uninitialised reads.
@@ -16,7 +17,8 @@ namespace {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  Reader(std::string_view text, std::size_t memory_limit)
+      : text_(text), memory_left_(memory_limit) {}
 
   Result<Value> document() {
     skip_space();
@@ -31,6 +33,18 @@ class Reader {
   std::string_view text_;
   std::size_t pos_ = 0;
   std::string error_;
+  std::size_t memory_left_;
+
+  // What the values built so far hold, counted generously (a vector's spare room, a map
+  // node's links), so the limit bounds the real use.
+  bool charge(std::size_t bytes) {
+    if (bytes > memory_left_) return fail_here("document needs more memory than allowed");
+    memory_left_ -= bytes;
+    return true;
+  }
+  bool charge_string(const std::string& s) {
+    return s.capacity() <= std::string().capacity() || charge(s.capacity() + 1);
+  }
 
   bool at_end() const { return pos_ >= text_.size(); }
   char peek() const { return text_[pos_]; }
@@ -73,7 +87,7 @@ class Reader {
         return read_word("false") && (out = false, true);
       case '"': {
         std::string s;
-        if (!read_string(s)) return false;
+        if (!read_string(s) || !charge_string(s)) return false;
         out = Value(std::move(s));
         return true;
       }
@@ -308,7 +322,7 @@ class Reader {
     while (true) {
       skip_space();
       Value item;
-      if (!read_value(item, depth)) return false;
+      if (!charge(2 * sizeof(Value)) || !read_value(item, depth)) return false;
       items.push_back(std::move(item));
       skip_space();
       if (at_end()) return fail("EOF while parsing a list", pos_);
@@ -343,7 +357,8 @@ class Reader {
       if (peek() != '"')
         return fail_here(peek() == '}' ? "trailing comma" : "key must be a string");
       std::string key;
-      if (!read_string(key)) return false;
+      constexpr std::size_t kNode = sizeof(Value) + sizeof(std::string) + 4 * sizeof(void*);
+      if (!read_string(key) || !charge_string(key) || !charge(kNode)) return false;
       skip_space();
       if (at_end()) return fail("EOF while parsing an object", pos_);
       if (peek() != ':') return fail_here("expected `:`");
@@ -371,7 +386,11 @@ class Reader {
 }  // namespace
 
 Result<Value> parse(std::string_view text) {
-  return Reader(text).document();
+  return Reader(text, std::numeric_limits<std::size_t>::max()).document();
+}
+
+Result<Value> parse(std::string_view text, std::size_t memory_limit) {
+  return Reader(text, memory_limit).document();
 }
 
 }  // namespace framework::json

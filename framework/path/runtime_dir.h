@@ -7,9 +7,8 @@
 
 namespace framework {
 
-// $XDG_RUNTIME_DIR when it names an absolute path. Otherwise <tmp>/runtime-<uid>, made with mode
-// 0700; one that already exists must be a real directory of this user that no one else can
-// enter, since anyone may have made it first.
+// $XDG_RUNTIME_DIR when it names an absolute path, else <tmp>/runtime-<uid>, made with mode
+// 0700. Either must be a real directory of this user that no one else can enter.
 Result<std::string> user_runtime_dir();
 
 }  // namespace framework

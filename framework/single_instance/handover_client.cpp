@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "framework/path/os_error.h"
 #include "framework/single_instance/handover_message.h"
@@ -43,8 +44,20 @@ int connect_to_listener(const std::string& path) {
   return fd;
 }
 
-Status send_and_wait(int fd, std::string_view message, std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
+Status check_server_user(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+    return make_error("cannot tell who serves the hand-over: " + os_error_text(errno));
+  }
+  if (peer.uid != ::geteuid()) {
+    return make_error("the hand-over socket is served by user id " + std::to_string(peer.uid) +
+                      ", not this user");
+  }
+  return {};
+}
+
+Result<Answer> send_and_wait(int fd, std::string_view message, Clock::time_point deadline) {
   auto fail = [fd](std::string text) {
     ::close(fd);
     return make_error(std::move(text));
@@ -55,6 +68,9 @@ Status send_and_wait(int fd, std::string_view message, std::chrono::milliseconds
       message.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EAGAIN) {
       if (!wait_for(fd, POLLOUT, deadline)) return fail("the running instance does not read");
+    } else if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) {
+      ::close(fd);
+      return Answer::closed_unanswered;
     } else if (n < 0 && errno != EINTR) {
       return fail("cannot send the hand-over: " + os_error_text(errno));
     }
@@ -65,9 +81,13 @@ Status send_and_wait(int fd, std::string_view message, std::chrono::milliseconds
     const ssize_t n = ::recv(fd, &answer, 1, 0);
     if (n == 1 && answer == kAcknowledgement) {
       ::close(fd);
-      return {};
+      return Answer::acknowledged;
     }
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) || n == 1) {
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+      ::close(fd);
+      return Answer::closed_unanswered;
+    }
+    if ((n < 0 && errno != EAGAIN && errno != EINTR) || n == 1) {
       return fail("the running instance refused the hand-over");
     }
   }

@@ -28,7 +28,8 @@ constexpr const char* kLogTarget = "framework::single_instance";
 // A holder of the lock may still be starting: its socket follows the lock within moments.
 constexpr std::chrono::seconds kConnectRetry{2};
 constexpr std::chrono::milliseconds kRetryPause{10};
-// How long a running instance may take to handle a hand-over, its own start included.
+// How long a running instance may take to handle a hand-over, its own start included; a
+// launch that has not been answered by then ends with the hand-over's error.
 constexpr std::chrono::seconds kAnswerTimeout{30};
 
 std::string working_directory_text() {
@@ -70,7 +71,9 @@ Status SingleInstance::initialize(AppHandle& app) {
     return {};
   }
 
-  const auto deadline = std::chrono::steady_clock::now() + kConnectRetry;
+  using Clock = std::chrono::steady_clock;
+  const auto answer_deadline = Clock::now() + kAnswerTimeout;
+  auto deadline = Clock::now() + kConnectRetry;
   for (;;) {
     if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
       Result<std::unique_ptr<single_instance::HandoverListener>> listener =
@@ -83,9 +86,16 @@ Status SingleInstance::initialize(AppHandle& app) {
       return {};
     }
     if (const int connection = single_instance::connect_to_listener(socket_path); connection >= 0) {
-      return hand_over(app, connection);
+      Result<single_instance::Answer> answer = hand_over(app, connection, answer_deadline);
+      if (!answer) return std::move(answer).take_error();
+      // Quitting: its lock goes with it, and this launch becomes the instance with its own
+      // arguments rather than lose them.
+      log::info(kLogTarget, "the running instance closed without taking the hand-over");
+      if (Clock::now() >= answer_deadline) return make_error("the running instance did not answer");
+      deadline = Clock::now() + kConnectRetry;
+      continue;
     }
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(kRetryPause);
   }
   log::warn(kLogTarget, "another instance holds " + lock_path +
@@ -93,13 +103,17 @@ Status SingleInstance::initialize(AppHandle& app) {
   return {};
 }
 
-Status SingleInstance::hand_over(AppHandle& app, int connection) {
+Result<single_instance::Answer> SingleInstance::hand_over(
+    AppHandle& app, int connection, std::chrono::steady_clock::time_point deadline) {
+  if (Status checked = single_instance::check_server_user(connection); !checked) {
+    ::close(connection);
+    return std::move(checked).take_error();
+  }
   const std::string text = single_instance::encode_handover_text(working_directory_text(),
                                                                  args_ ? *args_ : process_args());
-  Status sent = single_instance::send_and_wait(
-      connection, single_instance::encode_message(single_instance::kHandoverTag, text),
-      kAnswerTimeout);
-  if (!sent) return sent;
+  Result<single_instance::Answer> answer = single_instance::send_and_wait(
+      connection, single_instance::encode_message(single_instance::kHandoverTag, text), deadline);
+  if (!answer || *answer == single_instance::Answer::closed_unanswered) return answer;
   app.cleanup_before_exit();
   end_process(0);
 }

@@ -2,6 +2,7 @@
 // hand-over socket; a later launch hands its working directory and arguments over and ends.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/component.h"
+#include "framework/single_instance/handover_client.h"
 #include "framework/single_instance/handover_listener.h"
 
 namespace framework {
@@ -25,7 +27,8 @@ class SingleInstance final : public Component {
   ~SingleInstance() override;
 
   std::string_view name() const override { return "single-instance"; }
-  // A later launch ends here with status 0 once the running instance has acknowledged.
+  // A later launch ends here with status 0 once the running instance has acknowledged; one
+  // that closes unanswered leaves this launch to take the lock and run as the instance.
   Status initialize(AppHandle& app) override;
   void on_run_event(AppHandle& app, const RunEvent& event) override;
 
@@ -33,7 +36,9 @@ class SingleInstance final : public Component {
   bool serves_later_launches() const { return listener_ != nullptr; }
 
  private:
-  Status hand_over(AppHandle& app, int connection);
+  // Ends the process once acknowledged.
+  Result<single_instance::Answer> hand_over(AppHandle& app, int connection,
+                                            std::chrono::steady_clock::time_point deadline);
   void release();
 
   Callback callback_;

@@ -21,12 +21,27 @@ struct HttpResponse {
   std::string body_error;
 };
 
-// No time-out; redirects followed, at most 10; the usual proxy variables; certificate and
-// host-name checks on, trusting the system store or SSL_CERT_FILE / SSL_CERT_DIR. An error
-// only when no response arrived.
+// Far above any real manifest or package, so a hostile server cannot make the program hold
+// more than this (running out of memory would end the whole program, not just the update).
+inline constexpr std::uint64_t kManifestBodyLimit = std::uint64_t{4} << 20;
+inline constexpr std::uint64_t kPackageBodyLimit = std::uint64_t{1} << 30;
+// A transfer slower than this many bytes a second for this long has stalled: a slow large
+// download still completes, a server that stops sending does not hold the check for ever.
+inline constexpr long kStallBytesPerSecond = 1;
+inline constexpr long kStallSeconds = 60;
+
+// No time-out beyond the stall rule; redirects followed, at most 10, from https to https only;
+// the usual proxy variables; certificate and host-name checks on, trusting the system store or
+// SSL_CERT_FILE / SSL_CERT_DIR. A body over `body_limit` bytes is refused before it is held,
+// whether announced or not. An error only when no final response arrived (a failed redirect
+// counts as none).
 // `on_chunk` hears of each chunk as it arrives, with the announced length when there is one.
 using ChunkCallback = std::function<void(std::size_t chunk, std::optional<std::uint64_t> total)>;
 Result<HttpResponse> http_get(std::string_view url, std::string_view accept,
-                              std::string_view user_agent, const ChunkCallback& on_chunk = {});
+                              std::string_view user_agent, std::uint64_t body_limit,
+                              const ChunkCallback& on_chunk = {});
+
+// The text of a body refused for its size.
+std::string body_limit_text(std::uint64_t body_limit);
 
 }  // namespace framework::updater

@@ -12,6 +12,11 @@
 namespace framework::updater {
 namespace {
 
+// Generous for a manifest, which is mostly text, yet a small multiple of what was sent.
+std::size_t manifest_memory_limit(std::size_t body_size) {
+  return (std::size_t{1} << 20) + 8 * body_size;
+}
+
 constexpr std::string_view kNoValidRelease = "Could not fetch a valid release JSON from the remote";
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -109,7 +114,7 @@ Result<std::optional<FoundUpdate>> check_for_update(const UpdaterSettings& setti
     const std::string request(address->href());
     log::debug(kLogTarget, "checking for updates " + request);
 
-    auto response = http_get(request, "application/json", kUserAgent);
+    auto response = http_get(request, "application/json", kUserAgent, kManifestBodyLimit);
     if (!response) {
       log::error(kLogTarget, "failed to check for updates: " + response.error());
       last_error = response.error();
@@ -126,7 +131,7 @@ Result<std::optional<FoundUpdate>> check_for_update(const UpdaterSettings& setti
     if (!response->body_error.empty()) return make_error(response->body_error);
     const std::string_view body(reinterpret_cast<const char*>(response->body.data()),
                                 response->body.size());
-    auto document = json::parse(body);
+    auto document = json::parse(body, manifest_memory_limit(body.size()));
     if (!document) return make_error("error decoding response body: " + document.error());
     if (log::enabled(log::Level::Debug))
       log::debug(kLogTarget, "update response: " + json::write(*document));

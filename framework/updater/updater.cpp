@@ -32,7 +32,8 @@ Result<std::optional<FoundUpdate>> Updater::check() const {
 
 Status Updater::download_and_install(const FoundUpdate& update, const ChunkCallback& on_chunk,
                                      const std::function<void()>& on_finished) const {
-  auto response = http_get(update.download_url, "application/octet-stream", kUserAgent, on_chunk);
+  auto response = http_get(update.download_url, "application/octet-stream", kUserAgent,
+                           kPackageBodyLimit, on_chunk);
   if (!response) return std::move(response).take_error();
   if (response->status < 200 || response->status > 299) {
     // Shown between backticks, as the updater shows this kind of error.

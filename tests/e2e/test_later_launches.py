@@ -21,7 +21,53 @@ def message(text, tag=HANDOVER_TAG):
     return struct.pack("<QI", tag, len(text)) + text
 
 
+# A stand-in for a running instance: holds the lock, serves the socket, takes one connection,
+# keeps what arrived, then closes it unanswered and goes ("quit"), never answers ("silent"), or
+# answers as a running instance would ("answer").
+FAKE_INSTANCE = """
+import fcntl, os, socket, sys, time
+lock_path, socket_path, mode, record = sys.argv[1:5]
+lock = open(lock_path, "a")
+fcntl.flock(lock, fcntl.LOCK_EX)
+server = socket.socket(socket.AF_UNIX)
+server.bind(socket_path)
+server.listen(4)
+print("ready", flush=True)
+peer, _ = server.accept()
+peer.settimeout(3)
+got = b""
+try:
+    while len(got) < 12 or len(got) < 12 + int.from_bytes(got[8:12], "little"):
+        chunk = peer.recv(65536)
+        if not chunk:
+            break
+        got += chunk
+except (socket.timeout, ConnectionResetError):
+    pass
+with open(record, "wb") as f:
+    f.write(got)
+if mode == "answer":
+    peer.sendall(b"\\x01")
+if mode == "silent":
+    time.sleep(120)
+os.unlink(socket_path)
+peer.close()
+lock.close()
+"""
+
+
 class LaterLaunchTest(harness.E2ETest):
+    def fake_instance(self, s, mode, prefix=()):
+        record = os.path.join(s.sandbox.root, f"fake-{mode}.bin")
+        lock_path = os.path.join(s.sandbox.runtime_dir, IDENTIFIER + "-sim")
+        fake = subprocess.Popen([*prefix, "/usr/bin/python3", "-c", FAKE_INSTANCE, lock_path,
+                                 self.socket_path(s), mode, record],
+                                stdout=subprocess.PIPE, text=True)
+        self.addCleanup(fake.wait)
+        self.addCleanup(fake.kill)
+        self.assertEqual(fake.stdout.readline().strip(), "ready")
+        return fake, record
+
     def first_instance(self, s, **options):
         program = s.launch(app_url=s.app.url("/spa"), **options)
         program.wait_for_stdout(START_LINE)
@@ -75,7 +121,10 @@ class LaterLaunchTest(harness.E2ETest):
         with self.session() as s:
             killed = self.first_instance(s)
             for pid in killed.tree():
-                os.kill(pid, signal.SIGKILL)
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass  # a child that ended on its own after the walk
             killed.wait_exit()
             self.assertTrue(os.path.exists(self.socket_path(s)))
             self.first_instance(s)
@@ -126,6 +175,58 @@ class LaterLaunchTest(harness.E2ETest):
             self.assertEqual(load["href"], s.app.url("/spa/intruder"))
             self.assertEqual(s.app.paths().count("/spa/intruder"), 1)
 
+    def test_a_server_of_another_user_is_refused_and_hears_nothing(self):
+        with self.session() as s:
+            # Another uid that can still reach this user's private folder.
+            _, record = self.fake_instance(s, "answer", prefix=[
+                "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                "--inh-caps=+dac_override", "--ambient-caps=+dac_override"])
+            later = s.launch(args=["brindlemarsh://open/calls/42?token=SECRET"])
+            self.assertEqual(later.wait_exit(), 101, later.describe())
+            self.assertIn("the hand-over socket is served by user id 65534, not this user",
+                          later.stderr())
+            deadline = time.monotonic() + 10
+            while not os.path.exists(record) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            with open(record, "rb") as f:
+                self.assertEqual(f.read(), b"")
+
+    def test_an_unsafe_runtime_folder_is_not_used(self):
+        with self.session() as s:
+            shared = os.path.join(s.sandbox.root, "shared-runtime")
+            os.mkdir(shared)
+            os.chmod(shared, 0o1777)
+            program = s.launch(app_url=s.app.url("/spa"), env={"XDG_RUNTIME_DIR": shared})
+            program.wait_for_stdout(START_LINE)
+            self.assertIn(f"no single-instance hand-over: {shared} is not a private directory "
+                          "of this user", program.stdout())
+            self.assertEqual(os.listdir(shared), [])
+
+    def test_an_instance_that_quits_mid_hand_over_leaves_the_launch_to_run_with_its_link(self):
+        with self.session() as s:
+            fake, record = self.fake_instance(s, "quit")
+            later = s.launch(args=["brindlemarsh://open/calls/42"], app_url=s.app.url("/spa"))
+            later.wait_for_stdout(START_LINE)
+            self.assertEqual(fake.wait(timeout=10), 0)
+            with open(record, "rb") as f:
+                self.assertIn(b"brindlemarsh://open/calls/42\0", f.read())
+            s.report(event="load", href=s.app.url("/spa/calls/42"))
+            self.assertTrue(os.path.exists(self.socket_path(s)))  # it serves the next launches
+            mark = s.reports.mark()
+            next_launch = s.launch(args=["brindlemarsh://open/next"])
+            self.assertEqual(next_launch.wait_exit(), 0, next_launch.describe())
+            self.assertEqual(s.report(event="load", since=mark)["href"], s.app.url("/spa/next"))
+
+    def test_an_instance_that_never_answers_ends_the_launch_after_thirty_seconds(self):
+        with self.session() as s:
+            self.fake_instance(s, "silent")
+            started = time.monotonic()
+            later = s.launch(args=[LINK])
+            self.assertEqual(later.wait_exit(timeout=90), 101, later.describe())
+            self.assertGreaterEqual(time.monotonic() - started, 30.0)
+            self.assertIn("the running instance did not answer", later.stderr())
+            self.assertNotRegex(later.stdout(), START_LINE)
+
     def test_another_tag_is_acknowledged_and_ignored(self):
         with self.session() as s:
             self.first_instance(s)
@@ -170,4 +271,4 @@ class LaterLaunchTest(harness.E2ETest):
 
 
 if __name__ == "__main__":
-    harness.main(budget=240)
+    harness.main(budget=330)

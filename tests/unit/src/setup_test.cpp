@@ -168,16 +168,31 @@ TEST_F(SetupTest, ATrayFailureEndsTheProcessWithTheHookError) {
   }
 }
 
+TEST_F(SetupTest, TrayItemsAreCreatedEnabledAndWithoutAccelerators) {
+  framework::App app = run_setup(false, "http://127.0.0.1:4100");
+  const auto items = test_runtime().tray_menu();
+  ASSERT_FALSE(items.empty());
+  for (const auto& item : items) {
+    EXPECT_TRUE(item.enabled) << item.id;
+    EXPECT_EQ(item.accelerator, std::nullopt) << item.id;
+  }
+}
+
 TEST_F(SetupTest, ARefusedFirstShortcutIsOneWarningAndTheSecondIsNotTried) {
   CapturedLog log;
   test_runtime().fail("register_hotkey control+shift+alt+I", framework::kHotkeyHeldElsewhere);
   framework::App app = run_setup(false, "http://127.0.0.1:4100");
   EXPECT_THAT(test_runtime().registered_hotkeys(), ::testing::IsEmpty());
   EXPECT_EQ(tray_and_shortcut_ops().back(), "register_hotkey control+shift+alt+I");
-  EXPECT_EQ(log.records().front(),
-            "WARN brindlemarsh_desktop_lib global shortcut registration failed: HotKey already "
-            "registered: Ctrl+Shift+Alt+I");
-  EXPECT_EQ(log.records().size(), 2u);  // and the start line
+  // The update check the hook started logs from a worker: count only once it is done.
+  framework::tasks::wait_until_idle();
+  EXPECT_THAT(log.records(),
+              ElementsAre("WARN brindlemarsh_desktop_lib global shortcut registration failed: "
+                          "HotKey already registered: Ctrl+Shift+Alt+I",
+                          ::testing::StartsWith("INFO brindlemarsh_desktop_lib Brindlemarsh "
+                                                "desktop started; "),
+                          "WARN brindlemarsh_desktop_lib desktop update check failed: the "
+                          "updater component is not registered"));
 }
 
 TEST_F(SetupTest, ARefusedSecondShortcutLeavesTheFirstWorking) {
@@ -196,6 +211,7 @@ TEST_F(SetupTest, ARefusedSecondShortcutLeavesTheFirstWorking) {
                             'I'};
   ASSERT_TRUE(test_runtime().hotkey_event(i, framework::HotkeyState::pressed));
   EXPECT_TRUE(test_runtime().window("main")->devtools_open);
+  framework::tasks::wait_until_idle();  // the worker's record goes to this test's log
 }
 
 class RunEventTest : public SetupTest {};

@@ -13,9 +13,33 @@ namespace {
 using test_support::ScopedEnv;
 using test_support::TempDir;
 
-TEST(RuntimeDirTest, TheEnvironmentsDirectoryIsTakenAsItIs) {
-  ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000");
-  EXPECT_EQ(framework::user_runtime_dir().value(), "/run/user/1000");
+TEST(RuntimeDirTest, TheEnvironmentsDirectoryIsTakenOnlyWhenItIsPrivate) {
+  TempDir tmp;
+  const std::string dir = tmp / "run";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir);
+  EXPECT_EQ(framework::user_runtime_dir().value(), dir);
+
+  ::chmod(dir.c_str(), 01777);  // a shared folder such as /tmp
+  EXPECT_EQ(framework::user_runtime_dir().error(),
+            dir + " is not a private directory of this user");
+  ::chmod(dir.c_str(), 0700);
+
+  const std::string link = tmp / "link";
+  std::filesystem::create_directory_symlink(dir, link);
+  ScopedEnv linked("XDG_RUNTIME_DIR", link);
+  EXPECT_EQ(framework::user_runtime_dir().error(),
+            link + " is not a private directory of this user");
+
+  ScopedEnv missing("XDG_RUNTIME_DIR", dir + "/none");
+  EXPECT_EQ(framework::user_runtime_dir().error(),
+            dir + "/none: No such file or directory (os error 2)");
+
+  if (::geteuid() != 0) return;  // only root can give it to another user
+  ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+  ScopedEnv others("XDG_RUNTIME_DIR", dir);
+  EXPECT_EQ(framework::user_runtime_dir().error(),
+            dir + " is not a private directory of this user");
 }
 
 TEST(RuntimeDirTest, WithoutItAPrivateDirectoryIsMadeOrCheckedBeforeItIsTrusted) {

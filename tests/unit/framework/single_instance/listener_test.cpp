@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
+using framework::single_instance::Answer;
 using framework::single_instance::connect_to_listener;
 using framework::single_instance::encode_message;
 using framework::single_instance::Handover;
@@ -35,12 +40,12 @@ using ::testing::ElementsAre;
 
 const std::string kText = "/home/a|/usr/bin/b|brindlemarsh://open/x\0"s;
 
-// Sends on a fresh connection; the status of the whole exchange.
-framework::Status send(const std::string& path, std::string_view bytes,
-                       std::chrono::milliseconds timeout = 5s) {
+// Sends on a fresh connection; the answer of the whole exchange.
+framework::Result<Answer> send(const std::string& path, std::string_view bytes,
+                               std::chrono::milliseconds timeout = 5s) {
   const int fd = connect_to_listener(path);
   if (fd < 0) return framework::make_error("no listener");
-  return send_and_wait(fd, bytes, timeout);
+  return send_and_wait(fd, bytes, std::chrono::steady_clock::now() + timeout);
 }
 
 class ListenerTest : public ::testing::Test {
@@ -75,8 +80,8 @@ class ListenerTest : public ::testing::Test {
 
 TEST_F(ListenerTest, AHandOverIsDeliveredDecodedAndAnsweredOtherTagsOnlyAnswered) {
   start_answering();
-  EXPECT_TRUE(send(path_, encode_message(1542, kText)).ok());
-  EXPECT_TRUE(send(path_, encode_message(1543, kText)).ok());
+  EXPECT_EQ(send(path_, encode_message(1542, kText)).value(), Answer::acknowledged);
+  EXPECT_EQ(send(path_, encode_message(1543, kText)).value(), Answer::acknowledged);
   EXPECT_THAT(delivered(),
               ElementsAre(Handover{"/home/a", {"/usr/bin/b", "brindlemarsh://open/x"}}));
 }
@@ -91,7 +96,7 @@ TEST_F(ListenerTest, PeersWaitInTheBacklogUntilItStartsAndTheAnswerFollowsTheHan
   std::function<void()> acknowledge = held.get_future().get();
   EXPECT_EQ(sent.wait_for(200ms), std::future_status::timeout);  // not handled yet
   acknowledge();
-  EXPECT_TRUE(sent.get().ok());
+  EXPECT_EQ(sent.get().value(), Answer::acknowledged);
 }
 
 TEST_F(ListenerTest, ASilentOrOversizedPeerHoldsNoOneUp) {
@@ -102,10 +107,10 @@ TEST_F(ListenerTest, ASilentOrOversizedPeerHoldsNoOneUp) {
   ASSERT_GE(half, 0);
   ASSERT_EQ(::send(half, "\x06\x06\0\0", 4, 0), 4);
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_TRUE(send(path_, encode_message(1542, kText)).ok());
+  EXPECT_EQ(send(path_, encode_message(1542, kText)).value(), Answer::acknowledged);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
-  EXPECT_EQ(send(path_, "\x06\x06\0\0\0\0\0\0\xFF\xFF\xFF\xFF"s).error(),
-            "the running instance refused the hand-over");
+  EXPECT_EQ(send(path_, "\x06\x06\0\0\0\0\0\0\xFF\xFF\xFF\xFF"s).value(),
+            Answer::closed_unanswered);
   EXPECT_EQ(delivered().size(), 1u);
   ::close(silent);
   ::close(half);
@@ -120,7 +125,8 @@ TEST_F(ListenerTest, StopRemovesTheSocketAndLaterAnswersGoNowhere) {
   std::function<void()> acknowledge = held.get_future().get();
   listener_->stop();
   EXPECT_FALSE(std::filesystem::exists(path_));
-  EXPECT_EQ(sent.get().error(), "the running instance refused the hand-over");
+  // What a later launch sees of an instance that quits while it handles the hand-over.
+  EXPECT_EQ(sent.get().value(), Answer::closed_unanswered);
   acknowledge();  // after the stop: no effect, no crash
   EXPECT_LT(connect_to_listener(path_), 0);
 }
@@ -133,7 +139,7 @@ TEST_F(ListenerTest, AFileLeftAtThePathIsReplaced) {
   ASSERT_TRUE(listener.ok()) << listener.error();
   listener_ = std::move(listener).value();
   start_answering();
-  EXPECT_TRUE(send(path_, encode_message(1542, kText)).ok());
+  EXPECT_EQ(send(path_, encode_message(1542, kText)).value(), Answer::acknowledged);
 }
 
 TEST(SendTest, NoListenerAndNoAnswerAreTold) {
@@ -143,6 +149,42 @@ TEST(SendTest, NoListenerAndNoAnswerAreTold) {
   ASSERT_TRUE(listener.ok());
   EXPECT_EQ(send(dir / "mute", encode_message(1542, kText), 300ms).error(),
             "the running instance did not answer");
+}
+
+TEST(SendTest, AServerOfAnotherUserIsRefusedBeforeAnythingIsSent) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to serve as another user";
+  test_support::TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  const std::string path = dir / "other-siw";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(1);
+    auto listener = HandoverListener::listen(path);
+    if (!listener.ok()) _exit(2);
+    [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+    ::pause();
+    _exit(0);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  const int fd = connect_to_listener(path);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(framework::single_instance::check_server_user(fd).error(),
+            "the hand-over socket is served by user id 65534, not this user");
+  ::close(fd);
+  // Our own listener passes.
+  auto own = HandoverListener::listen(dir / "own-siw");
+  ASSERT_TRUE(own.ok());
+  const int own_fd = connect_to_listener(dir / "own-siw");
+  EXPECT_TRUE(framework::single_instance::check_server_user(own_fd).ok());
+  ::close(own_fd);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
 }
 
 // The component on the test runtime: the callback runs on the main thread, the answer after it.
@@ -184,7 +226,7 @@ TEST_F(SingleInstanceTest, TheFirstInstanceServesFromReadyAndReleasesAllAtExit) 
   app.run_loop([](framework::AppHandle&, framework::RunEvent&) {});
   std::atomic<bool> done = false;
   auto sent = std::async(std::launch::async, [&] {
-    framework::Status status = send(socket, encode_message(1542, kText));
+    framework::Result<Answer> status = send(socket, encode_message(1542, kText));
     done = true;
     return status;
   });
@@ -192,7 +234,7 @@ TEST_F(SingleInstanceTest, TheFirstInstanceServesFromReadyAndReleasesAllAtExit) 
     test_runtime().drain();
     std::this_thread::sleep_for(1ms);
   }
-  EXPECT_TRUE(sent.get().ok());
+  EXPECT_EQ(sent.get().value(), Answer::acknowledged);
   EXPECT_EQ(handled_on, std::this_thread::get_id());
   EXPECT_THAT(args, ElementsAre("/usr/bin/b", "brindlemarsh://open/x"));
 
