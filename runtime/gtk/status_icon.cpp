@@ -16,12 +16,10 @@ using framework::MouseButtonState;
 using framework::TrayIconEvent;
 
 GdkPixbuf* pixbuf_of(const framework::Image& image) {
-  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                static_cast<int>(image.height), static_cast<int>(image.width * 4));
-  g_bytes_unref(bytes);
-  return pixbuf;
+  g_autoptr(GBytes) bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                   static_cast<int>(image.width), static_cast<int>(image.height),
+                                   static_cast<int>(image.width * 4));
 }
 
 bool button_of(guint number, MouseButton& button) {
@@ -92,9 +90,8 @@ std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& 
   // clicked; the program's window icon stands in for it.
   const framework::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
   if (picture && picture->width > 0 && picture->height > 0) {
-    GdkPixbuf* pixbuf = pixbuf_of(*picture);
+    g_autoptr(GdkPixbuf) pixbuf = pixbuf_of(*picture);
     gtk_status_icon_set_from_pixbuf(s->icon, pixbuf);
-    g_object_unref(pixbuf);
   }
   gtk_status_icon_set_tooltip_text(s->icon, settings.tooltip.c_str());
   // The tray's own window carries the tooltip as its name, for screen readers and tests.
