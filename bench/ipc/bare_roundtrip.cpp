@@ -36,7 +36,7 @@ const calls = )" +
          std::to_string(calls) + R"(;
 const args = JSON.stringify({state: {active: true, muted: false}});
 const message = () => window.webkit.messageHandlers.call.postMessage(
-    {key: 'k', command: 'desktop_sync_tray_call_state', raw: false, payload: args});
+    {token: 'k', command: 'desktop_sync_tray_call_state', raw: false, payload: args});
 const scheme = () => fetch('brmbench://host/call', {method: 'POST', body: args})
     .then((r) => r.text());
 async function measure(call) {

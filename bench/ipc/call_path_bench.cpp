@@ -1,4 +1,4 @@
-// The framework's own share of a page command, without any web view: the invocation key, the
+// The framework's own share of a page command, without any web view: the invoke token, the
 // access check against the program's table, reading the arguments, routing and the answer,
 // on the test runtime.
 #include <benchmark/benchmark.h>

@@ -13,6 +13,20 @@
 
 namespace framework {
 
+Result<Windows*> AppCore::runtime_windows() {
+  if (windows_) return windows_;
+  Result<Windows*> obtained = runtime.windows();
+  if (!obtained) return obtained;
+  // A scheme the windows refuse stays here, for the next window to try again.
+  while (!schemes.empty()) {
+    Status served = (*obtained)->register_uri_scheme(schemes.front().first, schemes.front().second);
+    if (!served) return std::move(served).take_error();
+    schemes.erase(schemes.begin());
+  }
+  windows_ = *obtained;
+  return windows_;
+}
+
 std::optional<WindowId> AppCore::find_window(std::string_view label) {
   std::lock_guard<std::mutex> lock(windows_mutex);
   auto it = windows.find(label);
@@ -198,12 +212,11 @@ Result<App> AppBuilder::build(AppContext context) {
                          std::make_move_iterator(core_components.end()));
   if (core.context.assets) {
     std::weak_ptr<AppCore> weak = handle_.core_;
-    Status served = core.runtime.register_uri_scheme(
-        std::string(kLocalContentScheme), [weak](std::string_view uri) {
-          auto core = weak.lock();
-          return core ? serve_local_content(core->context, uri) : SchemeResponse{404, {}, {}, {}};
-        });
-    if (!served) return std::move(served).take_error();
+    // Served from the first window on: a launch that makes none never loads the web views.
+    core.schemes.emplace_back(std::string(kLocalContentScheme), [weak](std::string_view uri) {
+      auto core = weak.lock();
+      return core ? serve_local_content(core->context, uri) : SchemeResponse{404, {}, {}, {}};
+    });
   }
   for (auto& component : core.components) {
     Status status = component->initialize(handle_);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/app.h"
@@ -13,11 +14,11 @@
 
 namespace framework {
 
-// A fresh random key for one launch, as hexadecimal text.
-std::string make_invoke_key();
+// A fresh random invoke token for one launch, as hexadecimal text.
+std::string make_invoke_token();
 
 struct AppCore {
-  explicit AppCore(Runtime& r) : runtime(r), invoke_key(make_invoke_key()) {}
+  explicit AppCore(Runtime& r) : runtime(r), invoke_token(make_invoke_token()) {}
   static AppHandle handle_of(std::shared_ptr<AppCore> core) { return AppHandle(std::move(core)); }
 
   Runtime& runtime;
@@ -29,13 +30,19 @@ struct AppCore {
   InvokeHandler invoke_handler;
   SetupHook setup;
   RunCallback run_callback;
-  const std::string invoke_key;
+  const std::string invoke_token;
   MenuEvents menu_events;
 
   std::mutex windows_mutex;
   std::map<std::string, WindowId, std::less<>> windows;
   // By label. The runtime's window callbacks own each policy: it may hold the application.
   std::map<std::string, std::weak_ptr<const NavigationHandler>, std::less<>> navigation_handlers;
+
+  // The runtime's windows, asked for with the first window; the schemes registered so far are
+  // served from then on. Main thread.
+  Result<Windows*> runtime_windows();
+  // Schemes to serve once the windows are there.
+  std::vector<std::pair<std::string, SchemeHandler>> schemes;
 
   std::optional<WindowId> find_window(std::string_view label);
   // Delivers a run event to the callback and then to every component.
@@ -47,6 +54,9 @@ struct AppCore {
   void devtools_changed(const std::string& label, bool open);
   // One page command from the web view of window `label`. Main thread.
   void handle_call(const AppHandle& app, const std::string& label, IpcCall call);
+
+ private:
+  Windows* windows_ = nullptr;
 };
 
 // Runs `op` on the main thread and waits for its result.

@@ -1,4 +1,4 @@
-// The road of every page command: the invocation key, the access check, the arguments, then
+// The road of every page command: the invoke token, the access check, the arguments, then
 // the component or the program's command handler.
 #include <sys/random.h>
 
@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kPluginPrefix = "plugin:";
 
 // Compares all of both texts, so the time taken says nothing of where they differ.
-bool same_key(std::string_view a, std::string_view b) {
+bool same_token(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   unsigned char diff = 0;
   for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
@@ -33,7 +33,7 @@ std::string not_found(std::string_view key) {
 
 }  // namespace
 
-std::string make_invoke_key() {
+std::string make_invoke_token() {
   std::uint8_t bytes[16];
   std::size_t filled = 0;
   while (filled < sizeof bytes) {
@@ -41,16 +41,16 @@ std::string make_invoke_key() {
     if (n > 0) filled += static_cast<std::size_t>(n);
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string key;
+  std::string token;
   for (std::uint8_t b : bytes) {
-    key += kHex[b >> 4];
-    key += kHex[b & 0xF];
+    token += kHex[b >> 4];
+    token += kHex[b & 0xF];
   }
-  return key;
+  return token;
 }
 
 void AppCore::handle_call(const AppHandle& app, const std::string& label, IpcCall call) {
-  if (!same_key(call.invoke_key, invoke_key)) return;  // not from our invoke function
+  if (!same_token(call.invoke_token, invoke_token)) return;  // not from our invoke function
   // The invoke function sends JavaScript strings, which arrive as UTF-8; anything else is not
   // from it, and could not be named in a JSON answer.
   if (!text::is_valid_utf8(call.key)) return;

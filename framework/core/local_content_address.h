@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "framework/core/app_context.h"
-#include "framework/core/runtime.h"
+#include "framework/core/windows.h"
 #include "framework/url/url.h"
 
 namespace framework {

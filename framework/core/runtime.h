@@ -1,5 +1,7 @@
-// The one interface between the framework and a windowing toolkit. The framework core and the
-// shell never see the toolkit; runtime/gtk implements this for real, runtime/test in process.
+// What every launch needs of a windowing toolkit: main loop, tray, menus, key grabs,
+// notifications, opening programs and addresses. The windows are an interface of their own
+// (windows.h). The framework core and the shell never see the toolkit; runtime/gtk implements
+// this for real, runtime/test in process.
 #pragma once
 
 #include <cstdint>
@@ -7,71 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "framework/base/result.h"
 
 namespace framework {
 
-using WindowId = std::uint64_t;
-
-struct LogicalSize {
-  double width = 0;
-  double height = 0;
-};
-
-struct WebviewWindowSettings {
-  std::string label;
-  std::string url;  // loaded directly as an external address
-  std::string title;
-  LogicalSize inner_size{800, 600};
-  std::optional<LogicalSize> min_inner_size;
-  std::optional<std::string> user_agent;  // the whole user-agent string
-  // Every page command must carry this per-launch key; the runtime gives it to the invoke
-  // function of each top-level document.
-  std::string invoke_key;
-  // The components' page scripts, run at the start of every top-level document.
-  std::vector<std::string> component_scripts;
-};
-
-// One page command as the transport took it from a window's web view.
-struct IpcCall {
-  std::string invoke_key;  // as the page sent it
-  std::string key;         // the command key
-  std::string payload;     // JSON text, or the raw bytes when `raw`
-  bool raw = false;
-  // The top-level document's address as the web view reports it; never taken from the page.
-  std::string page_uri;
-  // Made by a component's page script, not by the page.
-  bool from_component_script = false;
-  // Answers once: true with the JSON text of the value, or false with the JSON text of the
-  // error. A call dropped without an answer never resolves.
-  std::function<void(bool ok, std::string json)> respond;
-};
-
-// Calls from the runtime into the framework. Always made on the main thread.
-struct WindowCallbacks {
-  // Navigations of the top-level document only, never of sub-frames; also consulted for a
-  // script's window.open. Answer true to let the navigation go ahead.
-  std::function<bool(std::string_view target)> on_navigation;
-  // The window is gone (close button, or destroyed by the program).
-  std::function<void()> on_destroyed;
-  // The web view's inspector opened (true) or closed (false), whoever asked for it.
-  std::function<void(bool open)> on_devtools_changed;
-  // A page command from the top-level document.
-  std::function<void(IpcCall call)> on_ipc;
-};
-
-// The answer to one request of a scheme the framework serves itself.
-struct SchemeResponse {
-  int status = 200;
-  std::string mime_type;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::vector<std::uint8_t> body;
-};
-// Called on the main thread with the whole request URI.
-using SchemeHandler = std::function<SchemeResponse(std::string_view uri)>;
+class Windows;
 
 struct Image;
 using MenuItemId = std::uint64_t;
@@ -136,21 +80,9 @@ class Runtime {
   virtual void post(std::function<void()> task) = 0;
   virtual bool is_main_thread() const = 0;
 
-  // Serves every request for `scheme` in every web view from `handler`. Called after `init`
-  // and before the first window exists.
-  virtual Status register_uri_scheme(const std::string& scheme, SchemeHandler handler) = 0;
-
-  // Windows, each holding one web view. Main thread only.
-  virtual Result<WindowId> create_webview_window(const WebviewWindowSettings& settings,
-                                                 WindowCallbacks callbacks) = 0;
-  virtual Status show(WindowId window) = 0;
-  virtual Status hide(WindowId window) = 0;
-  virtual Status set_focus(WindowId window) = 0;
-  virtual Status navigate(WindowId window, std::string_view url) = 0;
-  virtual Status eval_script(WindowId window, std::string_view script) = 0;
-  virtual Status open_devtools(WindowId window) = 0;
-  virtual Status close_devtools(WindowId window) = 0;
-  virtual Result<bool> is_devtools_open(WindowId window) = 0;
+  // The windows, on the first call only: a launch that never asks for them never loads what
+  // they need. Main thread only.
+  virtual Result<Windows*> windows() = 0;
 
   // Menus and tray icons. Main thread only. An item or a menu lives until released; a menu
   // set on a tray icon stays usable by the icon until the icon gets another one.

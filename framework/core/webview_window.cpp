@@ -16,47 +16,50 @@ Status runtime_status(Status status) {
 }  // namespace
 
 template <class R>
-R WebviewWindow::with_window(const std::function<R(Runtime&, WindowId)>& op) const {
+R WebviewWindow::with_window(const std::function<R(Windows&, WindowId)>& op) const {
   auto core = core_;
   std::string label = label_;
   return on_main_thread<R>(core->runtime, [core, label, op]() -> R {
     std::optional<WindowId> id = core->find_window(label);
     if (!id) return make_error("window not found");
-    return op(core->runtime, *id);
+    // A window exists, so the windows have been obtained: this never loads them.
+    Result<Windows*> windows = core->runtime_windows();
+    if (!windows) return make_error("window not found");
+    return op(**windows, *id);
   });
 }
 
 Status WebviewWindow::show() const {
-  return with_window<Status>([](Runtime& r, WindowId id) { return runtime_status(r.show(id)); });
+  return with_window<Status>([](Windows& w, WindowId id) { return runtime_status(w.show(id)); });
 }
 Status WebviewWindow::hide() const {
-  return with_window<Status>([](Runtime& r, WindowId id) { return runtime_status(r.hide(id)); });
+  return with_window<Status>([](Windows& w, WindowId id) { return runtime_status(w.hide(id)); });
 }
 Status WebviewWindow::set_focus() const {
   return with_window<Status>(
-      [](Runtime& r, WindowId id) { return runtime_status(r.set_focus(id)); });
+      [](Windows& w, WindowId id) { return runtime_status(w.set_focus(id)); });
 }
 Status WebviewWindow::navigate(const url::Url& address) const {
   std::string href = runtime_address(address);
   return with_window<Status>(
-      [href](Runtime& r, WindowId id) { return runtime_status(r.navigate(id, href)); });
+      [href](Windows& w, WindowId id) { return runtime_status(w.navigate(id, href)); });
 }
 Status WebviewWindow::eval(std::string script) const {
-  return with_window<Status>([script = std::move(script)](Runtime& r, WindowId id) {
-    return runtime_status(r.eval_script(id, script));
+  return with_window<Status>([script = std::move(script)](Windows& w, WindowId id) {
+    return runtime_status(w.eval_script(id, script));
   });
 }
 Status WebviewWindow::open_devtools() const {
   return with_window<Status>(
-      [](Runtime& r, WindowId id) { return runtime_status(r.open_devtools(id)); });
+      [](Windows& w, WindowId id) { return runtime_status(w.open_devtools(id)); });
 }
 Status WebviewWindow::close_devtools() const {
   return with_window<Status>(
-      [](Runtime& r, WindowId id) { return runtime_status(r.close_devtools(id)); });
+      [](Windows& w, WindowId id) { return runtime_status(w.close_devtools(id)); });
 }
 Result<bool> WebviewWindow::is_devtools_open() const {
-  return with_window<Result<bool>>([](Runtime& r, WindowId id) -> Result<bool> {
-    Result<bool> open = r.is_devtools_open(id);
+  return with_window<Result<bool>>([](Windows& w, WindowId id) -> Result<bool> {
+    Result<bool> open = w.is_devtools_open(id);
     if (!open) return make_error("runtime error: " + open.error());
     return open;
   });
@@ -130,13 +133,15 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
     if (auto core = weak.lock())
       core->handle_call(AppCore::handle_of(core), label, std::move(call));
   };
-  settings_.invoke_key = core_->invoke_key;
+  settings_.invoke_token = core_->invoke_token;
   settings_.component_scripts.clear();
   for (auto& component : core_->components) {
     if (std::string_view script = component->page_script(); !script.empty())
       settings_.component_scripts.emplace_back(script);
   }
-  Result<WindowId> id = core_->runtime.create_webview_window(settings_, std::move(callbacks));
+  Result<Windows*> windows = core_->runtime_windows();
+  if (!windows) return make_error("runtime error: " + windows.error());
+  Result<WindowId> id = (*windows)->create_webview_window(settings_, std::move(callbacks));
   if (!id) return make_error("runtime error: " + id.error());
   {
     std::lock_guard<std::mutex> lock(core_->windows_mutex);

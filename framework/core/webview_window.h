@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/base/result.h"
-#include "framework/core/runtime.h"
+#include "framework/core/windows.h"
 #include "framework/url/url.h"
 
 namespace framework {
@@ -41,7 +41,7 @@ class WebviewWindow {
   WebviewWindow(std::shared_ptr<AppCore> core, std::string label)
       : core_(std::move(core)), label_(std::move(label)) {}
   template <class R>
-  R with_window(const std::function<R(Runtime&, WindowId)>& op) const;
+  R with_window(const std::function<R(Windows&, WindowId)>& op) const;
 
   std::shared_ptr<AppCore> core_;
   std::string label_;

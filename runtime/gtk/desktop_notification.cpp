@@ -2,6 +2,9 @@
 
 #include <libnotify/notify.h>
 
+// libnotify declares no cleanup of its own for g_autoptr.
+G_DEFINE_AUTOPTR_CLEANUP_FUNC(NotifyNotification, g_object_unref)
+
 namespace runtime_gtk {
 
 framework::Status show_desktop_notification(const std::string& title, const std::string& body) {
@@ -9,15 +12,11 @@ framework::Status show_desktop_notification(const std::string& title, const std:
   if (!notify_is_initted() && !notify_init(g_get_prgname())) {
     return framework::make_error("the notification service is not available");
   }
-  NotifyNotification* notification =
+  g_autoptr(NotifyNotification) notification =
       notify_notification_new(title.c_str(), body.empty() ? nullptr : body.c_str(), nullptr);
-  GError* error = nullptr;
-  bool shown = notify_notification_show(notification, &error);
-  g_object_unref(notification);
-  if (shown) return {};
-  std::string text = error ? error->message : "the notification could not be shown";
-  g_clear_error(&error);
-  return framework::make_error(text);
+  g_autoptr(GError) error = nullptr;
+  if (notify_notification_show(notification, &error)) return {};
+  return framework::make_error(error ? error->message : "the notification could not be shown");
 }
 
 }  // namespace runtime_gtk

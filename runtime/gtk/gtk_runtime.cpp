@@ -18,7 +18,6 @@ namespace {
 using framework::make_error;
 using framework::Result;
 using framework::Status;
-using framework::WindowId;
 
 gboolean run_posted_task(gpointer data) {
   // An exception must not unwind through the main loop's C frames.
@@ -34,10 +33,6 @@ gboolean run_posted_task(gpointer data) {
 
 void delete_posted_task(gpointer data) {
   delete static_cast<std::function<void()>*>(data);
-}
-
-framework::Error no_window(WindowId window) {
-  return make_error("no window with id " + std::to_string(window));
 }
 
 }  // namespace
@@ -90,79 +85,13 @@ bool GtkRuntime::is_main_thread() const {
   return std::this_thread::get_id() == main_thread_;
 }
 
-Result<WebViews*> GtkRuntime::web_views() {
-  if (views_) return views_.get();
-  Result<std::unique_ptr<WebViews>> loaded = load_web_views();
+Result<framework::Windows*> GtkRuntime::windows() {
+  if (!initialised_) return make_error("the runtime is not initialised");
+  if (windows_) return windows_.get();
+  Result<std::unique_ptr<framework::Windows>> loaded = load_web_views();
   if (!loaded) return std::move(loaded).take_error();
-  views_ = std::move(loaded).value();
-  for (auto& [scheme, handler] : pending_schemes_) {
-    views_->register_uri_scheme(scheme, std::move(handler));
-  }
-  pending_schemes_.clear();
-  return views_.get();
-}
-
-Result<WindowId> GtkRuntime::create_webview_window(const framework::WebviewWindowSettings& settings,
-                                                   framework::WindowCallbacks callbacks) {
-  if (!initialised_) return make_error("the runtime is not initialised");
-  Result<WebViews*> views = web_views();
-  if (!views) return std::move(views).take_error();
-  WindowId id = next_id_++;
-  (*views)->create_window(id, settings, std::move(callbacks));
-  return id;
-}
-
-// Windows live in the module: none exists before it is loaded, and asking about one never
-// loads it.
-Status GtkRuntime::show(WindowId window) {
-  if (!views_) return no_window(window);
-  return views_->show(window);
-}
-
-Status GtkRuntime::hide(WindowId window) {
-  if (!views_) return no_window(window);
-  return views_->hide(window);
-}
-
-Status GtkRuntime::set_focus(WindowId window) {
-  if (!views_) return no_window(window);
-  return views_->set_focus(window);
-}
-
-Status GtkRuntime::navigate(WindowId window, std::string_view url) {
-  if (!views_) return no_window(window);
-  return views_->navigate(window, url);
-}
-
-Status GtkRuntime::eval_script(WindowId window, std::string_view script) {
-  if (!views_) return no_window(window);
-  return views_->eval_script(window, script);
-}
-
-Status GtkRuntime::open_devtools(WindowId window) {
-  if (!views_) return no_window(window);
-  return views_->open_devtools(window);
-}
-
-Status GtkRuntime::close_devtools(WindowId window) {
-  if (!views_) return no_window(window);
-  return views_->close_devtools(window);
-}
-
-Result<bool> GtkRuntime::is_devtools_open(WindowId window) {
-  if (!views_) return no_window(window);
-  return views_->is_devtools_open(window);
-}
-
-Status GtkRuntime::register_uri_scheme(const std::string& scheme,
-                                       framework::SchemeHandler handler) {
-  if (!initialised_) return make_error("the runtime is not initialised");
-  if (views_) {
-    views_->register_uri_scheme(scheme, std::move(handler));
-  } else {
-    pending_schemes_.emplace_back(scheme, std::move(handler));
-  }
-  return {};
+  windows_ = std::move(loaded).value();
+  return windows_.get();
 }
 
 Status GtkRuntime::open_with_default_handler(std::string_view uri) {

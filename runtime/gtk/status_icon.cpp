@@ -18,12 +18,10 @@ using framework::MouseButtonState;
 using framework::TrayIconEvent;
 
 GdkPixbuf* pixbuf_of(const framework::Image& image) {
-  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                static_cast<int>(image.height), static_cast<int>(image.width * 4));
-  g_bytes_unref(bytes);
-  return pixbuf;
+  g_autoptr(GBytes) bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                   static_cast<int>(image.width), static_cast<int>(image.height),
+                                   static_cast<int>(image.width * 4));
 }
 
 bool button_of(guint number, MouseButton& button) {

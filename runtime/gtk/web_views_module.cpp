@@ -4,6 +4,7 @@
 
 #include "framework/base/shared_library.h"
 #include "framework/log/log.h"
+#include "runtime/gtk/web_views_host.h"
 
 namespace runtime_gtk {
 namespace {
@@ -14,17 +15,17 @@ void log_error(std::string_view target, std::string_view message) {
 
 }  // namespace
 
-framework::Result<std::unique_ptr<WebViews>> load_web_views() {
+framework::Result<std::unique_ptr<framework::Windows>> load_web_views() {
   framework::Result<framework::SharedLibrary> module =
       framework::SharedLibrary::open(BRM_WEB_VIEWS_MODULE);
   if (!module) return framework::make_error("cannot load the web-view module: " + module.error());
-  MakeWebViews make = nullptr;
-  if (!module->find(kMakeWebViewsSymbol, make)) {
-    return framework::make_error(std::string("the web-view module has no ") + kMakeWebViewsSymbol);
+  MakeWindows make = nullptr;
+  if (!module->find(kMakeWindowsSymbol, make)) {
+    return framework::make_error(std::string("the web-view module has no ") + kMakeWindowsSymbol);
   }
   WebViewsHost host;
   host.log_error = &log_error;
-  return std::unique_ptr<WebViews>(make(host));
+  return std::unique_ptr<framework::Windows>(make(host));
 }
 
 }  // namespace runtime_gtk

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "runtime/gtk/web_views.h"
+#include "framework/core/windows.h"
 
 namespace runtime_gtk {
 
-framework::Result<std::unique_ptr<WebViews>> load_web_views();
+framework::Result<std::unique_ptr<framework::Windows>> load_web_views();
 
 }  // namespace runtime_gtk

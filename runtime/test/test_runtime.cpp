@@ -45,6 +45,7 @@ void TestRuntime::reset() {
   notifications_.clear();
   schemes_.clear();
   quit_code_.reset();
+  windows_asked_ = 0;
   menu_items_.clear();
   menus_.clear();
   main_thread_ = std::this_thread::get_id();
@@ -179,6 +180,19 @@ bool TestRuntime::is_main_thread() const {
   return std::this_thread::get_id() == main_thread_;
 }
 
+int TestRuntime::windows_asked() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return windows_asked_;
+}
+
+Result<Windows*> TestRuntime::windows() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ++windows_asked_;
+  // Not recorded: the operations stay the calls a real runtime makes visible.
+  if (auto it = failures_.find("windows"); it != failures_.end()) return make_error(it->second);
+  return static_cast<Windows*>(this);
+}
+
 Result<WindowId> TestRuntime::create_webview_window(const WebviewWindowSettings& settings,
                                                     WindowCallbacks callbacks) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -303,19 +317,19 @@ namespace framework::testing {
 
 TestRuntime::PageAnswer TestRuntime::page_call(const std::string& label, PageCall call) {
   std::function<void(IpcCall)> on_ipc;
-  std::string key;
+  std::string token;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (auto& [id, w] : windows_) {
       if (w.settings.label != label) continue;
       on_ipc = w.callbacks.on_ipc;
-      key = w.settings.invoke_key;
+      token = w.settings.invoke_token;
     }
   }
   PageAnswer answer;
   if (!on_ipc) return answer;
   IpcCall ipc;
-  ipc.invoke_key = call.invoke_key.value_or(key);
+  ipc.invoke_token = call.invoke_token.value_or(token);
   ipc.key = std::move(call.key);
   ipc.payload = std::move(call.payload);
   ipc.raw = call.raw;

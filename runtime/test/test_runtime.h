@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "framework/core/runtime.h"
+#include "framework/core/windows.h"
 
 namespace framework::testing {
 
-class TestRuntime final : public Runtime {
+class TestRuntime final : public Runtime, public Windows {
  public:
   struct Window {
     WebviewWindowSettings settings;
@@ -77,13 +78,14 @@ class TestRuntime final : public Runtime {
   std::vector<std::string> registered_hotkeys() const;
   std::optional<int> quit_code() const;
   // What the page's invoke function in window `label` would send, answered before it returns
-  // (commands are synchronous). The window's own key is used unless another one is given.
+  // (commands are synchronous). The window's own invoke token is used unless another one is
+  // given.
   struct PageCall {
     std::string key;
     std::string payload = "{}";
     std::string page_uri;  // the top-level address as the web view reports it
     bool raw = false;
-    std::optional<std::string> invoke_key;
+    std::optional<std::string> invoke_token;
     bool from_component_script = false;
   };
   struct PageAnswer {
@@ -105,6 +107,11 @@ class TestRuntime final : public Runtime {
   bool is_main_thread() const override;
   // Runs queued work until none is left or the loop was quit.
   void drain();
+  // How often the windows were asked for; fail("windows", text) makes asking fail.
+  int windows_asked() const;
+  Result<Windows*> windows() override;
+
+  // Windows
 
   Result<WindowId> create_webview_window(const WebviewWindowSettings& settings,
                                          WindowCallbacks callbacks) override;
@@ -166,6 +173,7 @@ class TestRuntime final : public Runtime {
   std::vector<std::pair<std::string, std::string>> notifications_;
   std::map<std::string, SchemeHandler> schemes_;
   std::optional<int> quit_code_;
+  int windows_asked_ = 0;
   std::uint64_t next_object_id_ = 1;
   std::map<MenuItemId, ItemPtr> menu_items_;
   // A menu holds its items, so releasing an item does not take it out of a menu.

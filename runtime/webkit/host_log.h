@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "runtime/gtk/web_views.h"
+#include "runtime/gtk/web_views_host.h"
 
 namespace runtime_webkit {
 

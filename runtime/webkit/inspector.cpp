@@ -1,48 +1,48 @@
 #include "runtime/webkit/inspector.h"
 
-namespace runtime_webkit {
-namespace {
+#include <utility>
 
-void report(WebviewWindow& w, bool open) {
-  if (w.devtools_reported == open) return;
-  w.devtools_reported = open;
-  if (w.callbacks.on_devtools_changed) w.callbacks.on_devtools_changed(open);
+namespace runtime_webkit {
+
+Inspector::Inspector(WebKitWebView* view, std::function<void(bool open)> on_changed)
+    : inspector_(webkit_web_view_get_inspector(view)), on_changed_(std::move(on_changed)) {
+  signals_.push_back(
+      SignalConnection::connect<&Inspector::on_open_window>(inspector_, "open-window", this));
+  signals_.push_back(SignalConnection::connect<&Inspector::on_attach>(inspector_, "attach", this));
+  signals_.push_back(SignalConnection::connect<&Inspector::on_closed>(inspector_, "closed", this));
+}
+
+void Inspector::open() {
+  webkit_web_inspector_show(inspector_);
+}
+
+void Inspector::close() {
+  webkit_web_inspector_close(inspector_);
+}
+
+bool Inspector::is_open() const {
+  return webkit_web_inspector_get_web_view(inspector_) != nullptr;
+}
+
+void Inspector::report(bool open) {
+  if (reported_open_ == open) return;
+  reported_open_ = open;
+  if (on_changed_) on_changed_(open);
 }
 
 // Both run before the default handler, which creates the inspector's window or docks it.
-gboolean on_inspector_open_window(WebKitWebInspector*, gpointer data) {
-  report(*static_cast<WebviewWindow*>(data), true);
+gboolean Inspector::on_open_window() {
+  report(true);
   return FALSE;
 }
 
-gboolean on_inspector_attach(WebKitWebInspector*, gpointer data) {
-  report(*static_cast<WebviewWindow*>(data), true);
+gboolean Inspector::on_attach() {
+  report(true);
   return FALSE;
 }
 
-void on_inspector_closed(WebKitWebInspector*, gpointer data) {
-  report(*static_cast<WebviewWindow*>(data), false);
-}
-
-}  // namespace
-
-void attach_inspector_reporting(WebviewWindow& w) {
-  WebKitWebInspector* inspector = webkit_web_view_get_inspector(w.view);
-  g_signal_connect(inspector, "open-window", G_CALLBACK(on_inspector_open_window), &w);
-  g_signal_connect(inspector, "attach", G_CALLBACK(on_inspector_attach), &w);
-  g_signal_connect(inspector, "closed", G_CALLBACK(on_inspector_closed), &w);
-}
-
-void open_inspector(WebviewWindow& w) {
-  webkit_web_inspector_show(webkit_web_view_get_inspector(w.view));
-}
-
-void close_inspector(WebviewWindow& w) {
-  webkit_web_inspector_close(webkit_web_view_get_inspector(w.view));
-}
-
-bool inspector_is_open(WebviewWindow& w) {
-  return webkit_web_inspector_get_web_view(webkit_web_view_get_inspector(w.view)) != nullptr;
+void Inspector::on_closed() {
+  report(false);
 }
 
 }  // namespace runtime_webkit

@@ -1,7 +1,7 @@
 // The page's way to reach the program, defined at the start of every top-level document (and
 // again, apart, for the components' own scripts). Called with the message handler's name and
-// the launch's invocation key, which stays in this closure.
-((handlerName, key) => {
+// the launch's invoke token, which stays in this closure.
+((handlerName, token) => {
   const handler = window.webkit.messageHandlers[handlerName];
   const post = handler.postMessage.bind(handler);
   const parse = JSON.parse;
@@ -26,7 +26,7 @@
     } catch (error) {
       return Promise.reject(String(error));
     }
-    return post({key, command: String(command), raw: bytes !== null, payload: payload ?? 'null'})
+    return post({token, command: String(command), raw: bytes !== null, payload: payload ?? 'null'})
         .then((answer) => {
           const {status, value} = parse(answer);
           if (status === 'ok') return value;

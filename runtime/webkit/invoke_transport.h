@@ -2,12 +2,39 @@
 // document start, and the message handler that takes its calls to the framework.
 #pragma once
 
-#include "runtime/webkit/gtk_window.h"
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/core/windows.h"
+#include "runtime/webkit/signal_connection.h"
 
 namespace runtime_webkit {
 
-// Before the first load: injects the invoke function (and the components' scripts, in a
-// world of their own) and starts taking calls.
-void attach_invoke_transport(WebviewWindow& w, const framework::WebviewWindowSettings& settings);
+class InvokeTransport {
+ public:
+  using Take = std::function<void(framework::IpcCall call)>;
+
+  // Before the first load: injects the invoke function (and the components' scripts, in a
+  // world of their own) and starts taking calls.
+  InvokeTransport(WebKitWebView* view, const framework::WebviewWindowSettings& settings,
+                  Take on_ipc);
+  InvokeTransport(const InvokeTransport&) = delete;
+  InvokeTransport& operator=(const InvokeTransport&) = delete;
+
+ private:
+  gboolean take_call(JSCValue* message, WebKitScriptMessageReply* reply, bool from_components);
+  gboolean on_page_call(JSCValue* message, WebKitScriptMessageReply* reply);
+  gboolean on_component_call(JSCValue* message, WebKitScriptMessageReply* reply);
+  void on_load_changed(WebKitLoadEvent event);
+
+  WebKitWebView* view_;
+  Take on_ipc_;
+  // The address of the top-level document the view last committed: the origin of its calls.
+  std::string committed_uri_;
+  std::vector<SignalConnection> signals_;  // released first
+};
 
 }  // namespace runtime_webkit

@@ -20,87 +20,111 @@ std::string request_uri(WebKitURIRequest* request) {
   return uri ? uri : "";
 }
 
-bool ask_policy(WebviewWindow& w, const std::string& uri) {
-  bool allow = !w.callbacks.on_navigation || w.callbacks.on_navigation(uri);
-  w.allowed_top_uri = allow ? uri : "";
+}  // namespace
+
+NavigationPolicy::NavigationPolicy(WebKitWebView* view, const std::string& own_uri,
+                                   Decide on_navigation)
+    : view_(view), on_navigation_(std::move(on_navigation)), filter_(view) {
+  signals_.push_back(
+      SignalConnection::connect<&NavigationPolicy::on_decide_policy>(view, "decide-policy", this));
+  signals_.push_back(
+      SignalConnection::connect<&NavigationPolicy::on_load_failed>(view, "load-failed", this));
+  signals_.push_back(
+      SignalConnection::connect<&NavigationPolicy::on_load_changed>(view, "load-changed", this));
+  signals_.push_back(SignalConnection::connect<&NavigationPolicy::on_create>(view, "create", this));
+  if (std::string origin = origin_of(own_uri); !origin.empty()) {
+    allowed_origins_.push_back(origin);
+  }
+  refilter("");
+}
+
+void NavigationPolicy::load(const std::string& uri) {
+  if (!filter_ready_) {
+    pending_uri_ = uri;  // the latest request wins, as it would once loading
+    return;
+  }
+  load_now(uri);
+}
+
+bool NavigationPolicy::ask(const std::string& uri) {
+  bool allow = !on_navigation_ || on_navigation_(uri);
+  allowed_top_uri_ = allow ? uri : "";
   return allow;
 }
 
-bool is_allowed_origin(const WebviewWindow& w, const std::string& uri) {
+bool NavigationPolicy::is_allowed_origin(const std::string& uri) const {
   std::string origin = origin_of(uri);
-  return !origin.empty() && std::find(w.allowed_origins.begin(), w.allowed_origins.end(), origin) !=
-                                w.allowed_origins.end();
+  return !origin.empty() && std::find(allowed_origins_.begin(), allowed_origins_.end(), origin) !=
+                                allowed_origins_.end();
 }
 
-void load_now(WebviewWindow& w, const std::string& uri) {
-  webkit_web_view_load_uri(w.view, uri.c_str());
+void NavigationPolicy::load_now(const std::string& uri) {
+  webkit_web_view_load_uri(view_, uri.c_str());
 }
 
-// Puts the filter for `w.allowed_origins` in place; loads wait for it. `decided` is a target
+// Puts the filter for the allowed origins in place; loads wait for it. `decided` is a target
 // the policy has already allowed, not to be put to it again when it answers.
-void refilter(WebviewWindow& w, std::string decided) {
-  w.filter_ready = false;
-  filter_top_frame(w, [&w, decided = std::move(decided)] {
-    w.filter_ready = true;
-    std::string next = std::exchange(w.pending_uri, "");
+void NavigationPolicy::refilter(std::string decided) {
+  filter_ready_ = false;
+  filter_.apply(allowed_origins_, [this, decided = std::move(decided)] {
+    filter_ready_ = true;
+    std::string next = std::exchange(pending_uri_, "");
     if (next.empty()) return;
-    if (next == decided) w.allowed_top_uri = decided;
-    load_now(w, next);
+    if (next == decided) allowed_top_uri_ = decided;
+    load_now(next);
   });
 }
 
 // The policy let through an address the filter stopped: its origin joins the window's own, and
 // the address is loaded again once the filter knows.
-void allow_origin_and_load(WebviewWindow& w, const std::string& uri) {
+void NavigationPolicy::allow_origin_and_load(const std::string& uri) {
   // Stopped although its origin is already let through: loading it again would only loop.
-  if (is_allowed_origin(w, uri) || origin_of(uri).empty()) return;
-  w.allowed_origins.push_back(origin_of(uri));
-  w.pending_uri = uri;
-  refilter(w, uri);
+  if (is_allowed_origin(uri) || origin_of(uri).empty()) return;
+  allowed_origins_.push_back(origin_of(uri));
+  pending_uri_ = uri;
+  refilter(uri);
 }
 
 // The main resource of the top-level document has answered: the navigation has not replaced
 // the page yet, and ignoring it here leaves the window where it was.
-bool decide_top_level_response(WebviewWindow& w, WebKitPolicyDecision* decision) {
+bool NavigationPolicy::decide_top_level_response(WebKitPolicyDecision* decision) {
   auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
   if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
   std::string uri = request_uri(webkit_response_policy_decision_get_request(response));
-  if (uri == w.allowed_top_uri) return false;
-  if (ask_policy(w, uri)) return false;  // the default handler decides on the content
+  if (uri == allowed_top_uri_) return false;
+  if (ask(uri)) return false;  // the default handler decides on the content
   webkit_policy_decision_ignore(decision);
   return true;
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer data) {
-  auto& w = *static_cast<WebviewWindow*>(data);
+gboolean NavigationPolicy::on_decide_policy(WebKitPolicyDecision* decision,
+                                            WebKitPolicyDecisionType type) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       // A redirect that the filter stops fails under the address it came from.
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       if (webkit_navigation_action_is_redirect(action)) {
-        w.redirect_target = request_uri(webkit_navigation_action_get_request(action));
+        redirect_target_ = request_uri(webkit_navigation_action_get_request(action));
       }
       return FALSE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      return decide_top_level_response(w, decision);
+      return decide_top_level_response(decision);
     default:
       // A new-window request goes on to "create", which consults the policy.
       return FALSE;
   }
 }
 
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* failing_uri, GError* error,
-                        gpointer data) {
-  auto& w = *static_cast<WebviewWindow*>(data);
+gboolean NavigationPolicy::on_load_failed(WebKitLoadEvent event, gchar* failing_uri,
+                                          GError* error) {
   if (event != WEBKIT_LOAD_STARTED || !failing_uri) return FALSE;
   std::string uri = failing_uri;
   if (g_error_matches(error, WEBKIT_POLICY_ERROR, kBlockedByContentFilter)) {
-    if (is_allowed_origin(w, uri) && !w.redirect_target.empty()) uri = w.redirect_target;
-    w.redirect_target.clear();
-    if (ask_policy(w, uri)) allow_origin_and_load(w, uri);
+    if (is_allowed_origin(uri) && !redirect_target_.empty()) uri = redirect_target_;
+    redirect_target_.clear();
+    if (ask(uri)) allow_origin_and_load(uri);
     // No error page: the window keeps showing what it showed.
     return TRUE;
   }
@@ -111,45 +135,20 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* failing_ur
   }
   // Failed before any response (no such host, refused connection, a scheme the view cannot
   // load): not put to the policy yet.
-  if (uri == w.allowed_top_uri) return FALSE;
-  return ask_policy(w, uri) ? FALSE : TRUE;
+  if (uri == allowed_top_uri_) return FALSE;
+  return ask(uri) ? FALSE : TRUE;
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  auto& w = *static_cast<WebviewWindow*>(data);
-  if (event == WEBKIT_LOAD_COMMITTED) w.redirect_target.clear();
-  if (event == WEBKIT_LOAD_FINISHED) w.allowed_top_uri.clear();
+void NavigationPolicy::on_load_changed(WebKitLoadEvent event) {
+  if (event == WEBKIT_LOAD_COMMITTED) redirect_target_.clear();
+  if (event == WEBKIT_LOAD_FINISHED) allowed_top_uri_.clear();
 }
 
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  auto& w = *static_cast<WebviewWindow*>(data);
+GtkWidget* NavigationPolicy::on_create(WebKitNavigationAction* action) {
   // The policy hears of the target, but no second window is ever made: whatever it answers,
   // the request ends here.
-  if (w.callbacks.on_navigation) {
-    w.callbacks.on_navigation(request_uri(webkit_navigation_action_get_request(action)));
-  }
+  if (on_navigation_) on_navigation_(request_uri(webkit_navigation_action_get_request(action)));
   return nullptr;
-}
-
-}  // namespace
-
-void attach_navigation_policy(WebviewWindow& w, const std::string& own_uri) {
-  g_signal_connect(w.view, "decide-policy", G_CALLBACK(on_decide_policy), &w);
-  g_signal_connect(w.view, "load-failed", G_CALLBACK(on_load_failed), &w);
-  g_signal_connect(w.view, "load-changed", G_CALLBACK(on_load_changed), &w);
-  g_signal_connect(w.view, "create", G_CALLBACK(on_create), &w);
-  if (std::string origin = origin_of(own_uri); !origin.empty()) {
-    w.allowed_origins.push_back(origin);
-  }
-  refilter(w, "");
-}
-
-void load_top_level(WebviewWindow& w, const std::string& uri) {
-  if (!w.filter_ready) {
-    w.pending_uri = uri;  // the latest request wins, as it would once loading
-    return;
-  }
-  load_now(w, uri);
 }
 
 }  // namespace runtime_webkit

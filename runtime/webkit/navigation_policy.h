@@ -2,16 +2,55 @@
 // window's on_navigation, and never those of its sub-frames.
 #pragma once
 
-#include <string>
+#include <webkit2/webkit2.h>
 
-#include "runtime/webkit/gtk_window.h"
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/webkit/signal_connection.h"
+#include "runtime/webkit/top_frame_filter.h"
 
 namespace runtime_webkit {
 
-// `own_uri` names the origin the window may show without asking first: its first address.
-void attach_navigation_policy(WebviewWindow& w, const std::string& own_uri);
+class NavigationPolicy {
+ public:
+  using Decide = std::function<bool(std::string_view target)>;
 
-// Loads `uri` in the top-level document, once the top-frame filter is in place.
-void load_top_level(WebviewWindow& w, const std::string& uri);
+  // `own_uri` names the origin the window may show without asking first: its first address.
+  NavigationPolicy(WebKitWebView* view, const std::string& own_uri, Decide on_navigation);
+  NavigationPolicy(const NavigationPolicy&) = delete;
+  NavigationPolicy& operator=(const NavigationPolicy&) = delete;
+
+  // Loads `uri` in the top-level document, once the top-frame filter is in place.
+  void load(const std::string& uri);
+
+ private:
+  bool ask(const std::string& uri);
+  bool is_allowed_origin(const std::string& uri) const;
+  void load_now(const std::string& uri);
+  void refilter(std::string decided);
+  void allow_origin_and_load(const std::string& uri);
+  bool decide_top_level_response(WebKitPolicyDecision* decision);
+
+  gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  gboolean on_load_failed(WebKitLoadEvent event, gchar* failing_uri, GError* error);
+  void on_load_changed(WebKitLoadEvent event);
+  GtkWidget* on_create(WebKitNavigationAction* action);
+
+  WebKitWebView* view_;
+  Decide on_navigation_;
+  // The origins the top-frame filter lets through, whether its rules are in place yet and the
+  // load waiting for them, the target of the latest redirect, and the top-level address the
+  // policy last allowed, so one navigation is never put to it twice.
+  std::vector<std::string> allowed_origins_;
+  bool filter_ready_ = false;
+  std::string pending_uri_;
+  std::string redirect_target_;
+  std::string allowed_top_uri_;
+  TopFrameFilter filter_;
+  std::vector<SignalConnection> signals_;  // released first
+};
 
 }  // namespace runtime_webkit

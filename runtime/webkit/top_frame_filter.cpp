@@ -1,10 +1,11 @@
 #include "runtime/webkit/top_frame_filter.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
+#include "framework/json/writer.h"
 #include "runtime/webkit/host_log.h"
 
 namespace runtime_webkit {
@@ -23,70 +24,28 @@ std::string expression_escaped(std::string_view text) {
   return out;
 }
 
-std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string rule(std::string_view url_filter, std::string_view action) {
-  return R"({"trigger":{"url-filter":)" + json_string(url_filter) +
-         R"(,"resource-type":["document"],"load-context":["top-frame"]},"action":{"type":")" +
-         std::string(action) + "\"}}";
-}
-
-struct Compile {
-  WebviewWindow* w;
-  GCancellable* cancel;  // a reference of its own: the window may be gone when compiling ends
-  std::string dir;
-  std::function<void()> on_ready;
-};
-
-void on_saved(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* compile = static_cast<Compile*>(data);
-  auto* store = WEBKIT_USER_CONTENT_FILTER_STORE(source);
-  GError* error = nullptr;
-  WebKitUserContentFilter* filter =
-      webkit_user_content_filter_store_save_finish(store, result, &error);
-  // The compiled rules are mapped in memory; the program keeps no files of its own.
-  std::error_code ignored;
-  std::filesystem::remove_all(compile->dir, ignored);
-  g_object_unref(store);
-
-  if (!g_cancellable_is_cancelled(compile->cancel)) {
-    if (filter) {
-      WebKitUserContentManager* content =
-          webkit_web_view_get_user_content_manager(compile->w->view);
-      webkit_user_content_manager_remove_all_filters(content);
-      webkit_user_content_manager_add_filter(content, filter);
-      compile->on_ready();
-    } else {
-      // Nothing loads unfiltered: the window stays empty.
-      log_error(kLogTarget, std::string("cannot compile the top-frame filter: ") +
-                                (error ? error->message : "unknown error"));
-    }
-  }
-  if (filter) webkit_user_content_filter_unref(filter);
-  g_clear_error(&error);
-  g_object_unref(compile->cancel);
-  delete compile;
+  std::string out = R"({"trigger":{"url-filter":)";
+  framework::json::quote_to(out, url_filter);
+  out.append(R"(,"resource-type":["document"],"load-context":["top-frame"]},"action":{"type":)");
+  framework::json::quote_to(out, action);
+  return out.append("}}");
 }
 
 }  // namespace
 
+// Lives until the save ends. It holds a reference of its own to the cancellable, as the filter
+// may be gone by then.
+struct TopFrameFilter::Compile {
+  TopFrameFilter* filter;
+  ObjectRef<GCancellable> cancel;
+  ObjectRef<WebKitUserContentFilterStore> store;
+  std::string dir;
+  std::function<void()> on_ready;
+};
+
 std::string origin_of(std::string_view uri) {
-  GUri* parsed =
+  g_autoptr(GUri) parsed =
       g_uri_parse(std::string(uri).c_str(),
                   GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), nullptr);
   if (!parsed) return "";
@@ -105,7 +64,6 @@ std::string origin_of(std::string_view uri) {
     bool default_port = (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
     if (port != -1 && !default_port) origin.append(":").append(std::to_string(port));
   }
-  g_uri_unref(parsed);
   return origin;
 }
 
@@ -126,23 +84,55 @@ std::string top_frame_rules(const std::vector<std::string>& origins) {
   return rules + "]";
 }
 
-void filter_top_frame(WebviewWindow& w, std::function<void()> on_ready) {
-  char* dir = g_dir_make_tmp("brm-filter-XXXXXX", nullptr);
+TopFrameFilter::~TopFrameFilter() {
+  if (cancel_.get()) g_cancellable_cancel(cancel_.get());
+}
+
+void TopFrameFilter::apply(const std::vector<std::string>& origins,
+                           std::function<void()> on_ready) {
+  g_autofree char* dir = g_dir_make_tmp("brm-filter-XXXXXX", nullptr);
   if (!dir) {
     log_error(kLogTarget, "cannot make a folder for the top-frame filter");
     return;
   }
-  if (w.filter_cancel) g_cancellable_cancel(w.filter_cancel);
-  g_clear_object(&w.filter_cancel);
-  w.filter_cancel = g_cancellable_new();
-  auto* compile =
-      new Compile{&w, G_CANCELLABLE(g_object_ref(w.filter_cancel)), dir, std::move(on_ready)};
-  g_free(dir);
-  std::string rules = top_frame_rules(w.allowed_origins);
-  GBytes* source = g_bytes_new(rules.data(), rules.size());
-  webkit_user_content_filter_store_save(webkit_user_content_filter_store_new(compile->dir.c_str()),
-                                        kFilterId, source, compile->cancel, on_saved, compile);
-  g_bytes_unref(source);
+  if (cancel_.get()) g_cancellable_cancel(cancel_.get());
+  cancel_ = ObjectRef<GCancellable>(g_cancellable_new());
+  auto compile = std::make_unique<Compile>(
+      Compile{this, ObjectRef<GCancellable>::add(cancel_.get()),
+              ObjectRef<WebKitUserContentFilterStore>(webkit_user_content_filter_store_new(dir)),
+              dir, std::move(on_ready)});
+  std::string rules = top_frame_rules(origins);
+  g_autoptr(GBytes) source = g_bytes_new(rules.data(), rules.size());
+  WebKitUserContentFilterStore* store = compile->store.get();
+  GCancellable* cancel = compile->cancel.get();
+  // The compile is on_saved's from here on.
+  webkit_user_content_filter_store_save(store, kFilterId, source, cancel, on_saved,
+                                        compile.release());
+}
+
+void TopFrameFilter::on_saved(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Compile> compile(static_cast<Compile*>(data));
+  g_autoptr(GError) error = nullptr;
+  std::unique_ptr<WebKitUserContentFilter, decltype(&webkit_user_content_filter_unref)> filter(
+      webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result,
+                                                   &error),
+      &webkit_user_content_filter_unref);
+  // The compiled rules are mapped in memory; the program keeps no files of its own.
+  std::error_code ignored;
+  std::filesystem::remove_all(compile->dir, ignored);
+
+  if (g_cancellable_is_cancelled(compile->cancel.get())) return;
+  if (!filter) {
+    // Nothing loads unfiltered: the window stays empty.
+    log_error(kLogTarget, std::string("cannot compile the top-frame filter: ") +
+                              (error ? error->message : "unknown error"));
+    return;
+  }
+  WebKitUserContentManager* content =
+      webkit_web_view_get_user_content_manager(compile->filter->view_);
+  webkit_user_content_manager_remove_all_filters(content);
+  webkit_user_content_manager_add_filter(content, filter.get());
+  compile->on_ready();
 }
 
 }  // namespace runtime_webkit

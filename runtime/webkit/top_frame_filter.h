@@ -3,12 +3,14 @@
 // through "load-failed" with kBlockedByContentFilter.
 #pragma once
 
+#include <webkit2/webkit2.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "runtime/webkit/gtk_window.h"
+#include "runtime/webkit/object_ref.h"
 
 namespace runtime_webkit {
 
@@ -21,8 +23,24 @@ std::string origin_of(std::string_view uri);
 // The filter's rule list, in WebKit's content-filter JSON, letting `origins` through.
 std::string top_frame_rules(const std::vector<std::string>& origins);
 
-// Compiles the rules for `w.allowed_origins` and puts them in place of the view's filters,
-// then calls `on_ready`; never calls it if the window goes first or compiling fails.
-void filter_top_frame(WebviewWindow& w, std::function<void()> on_ready);
+class TopFrameFilter {
+ public:
+  explicit TopFrameFilter(WebKitWebView* view) : view_(view) {}
+  TopFrameFilter(const TopFrameFilter&) = delete;
+  TopFrameFilter& operator=(const TopFrameFilter&) = delete;
+  ~TopFrameFilter();
+
+  // Compiles the rules for `origins` and puts them in place of the view's filters, then calls
+  // `on_ready`; never calls it once this filter is gone, a later call replaced it, or
+  // compiling failed.
+  void apply(const std::vector<std::string>& origins, std::function<void()> on_ready);
+
+ private:
+  struct Compile;
+  static void on_saved(GObject* source, GAsyncResult* result, gpointer data);
+
+  WebKitWebView* view_;
+  ObjectRef<GCancellable> cancel_;
+};
 
 }  // namespace runtime_webkit

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/core/runtime.h"
+#include "framework/core/windows.h"
 
 namespace runtime_webkit {
 

@@ -144,14 +144,14 @@ class PageCommandsTest(harness.E2ETest):
                 with self.subTest(command=command):
                     self.assert_rejects(self.invoke(s, command), refusal(command))
 
-    def test_frames_and_calls_without_the_key_cannot_call(self):
+    def test_frames_and_calls_without_the_invoke_token_cannot_call(self):
         with self.session() as s:
             s.launch()
             s.report(event="load", page="index")
             call = {"command": "desktop_focus_main_window", "raw": False, "payload": "{}"}
-            for key in (None, "", "0" * 32):
-                message = dict(call) if key is None else dict(call, key=key)
-                with self.subTest(key=key):
+            for token in (None, "", "0" * 32):
+                message = dict(call) if token is None else dict(call, token=token)
+                with self.subTest(token=token):
                     self.assertTrue(self.post(s, message).get("dropped"))
             mark = s.reports.mark()
             s.app.push(op="iframe", src=s.other.url("/frame.html"))
@@ -159,7 +159,7 @@ class PageCommandsTest(harness.E2ETest):
             self.assertEqual((frame["_server"], frame["top"]), ("other", False))
             self.assertTrue(self.invoke(s, "desktop_focus_main_window", server=s.other)
                             .get("missing"))
-            answer = self.post(s, dict(call, key="0" * 32), server=s.other)
+            answer = self.post(s, dict(call, token="0" * 32), server=s.other)
             self.assertTrue(answer.get("dropped") or answer.get("missing"), answer)
             # The top page still calls as before.
             self.assert_resolves(self.invoke(s, "desktop_focus_main_window"))

@@ -1,5 +1,5 @@
-// Drives the GTK runtime through the runtime interface alone. Commands arrive one per line
-// through the file named by --commands (a FIFO the test writes), read on a worker thread and
+// Drives the GTK runtime through the runtime and window interfaces alone. Commands arrive one per
+// line through the file named by --commands (a FIFO the test writes), read on a worker thread and
 // posted to the loop; every event the runtime reports is printed on standard output.
 #include <cstddef>
 #include <cstdio>
@@ -9,10 +9,12 @@
 #include <thread>
 
 #include "framework/core/runtime.h"
+#include "framework/core/windows.h"
 
 namespace {
 
 framework::Runtime& rt = framework::default_runtime();
+framework::Windows* windows = nullptr;
 framework::WindowId window_id = 0;
 volatile std::size_t impossible = std::size_t(1) << 62;
 char* volatile kept = nullptr;
@@ -36,27 +38,27 @@ void run_command(const std::string& line) {
   std::string cmd = line.substr(0, space);
   std::string arg = space == std::string::npos ? "" : line.substr(space + 1);
   if (cmd == "navigate") {
-    report(cmd, rt.navigate(window_id, arg));
+    report(cmd, windows->navigate(window_id, arg));
   } else if (cmd == "eval") {
-    report(cmd, rt.eval_script(window_id, arg));
+    report(cmd, windows->eval_script(window_id, arg));
   } else if (cmd == "show") {
-    report(cmd, rt.show(window_id));
+    report(cmd, windows->show(window_id));
   } else if (cmd == "hide") {
-    report(cmd, rt.hide(window_id));
+    report(cmd, windows->hide(window_id));
   } else if (cmd == "focus") {
-    report(cmd, rt.set_focus(window_id));
+    report(cmd, windows->set_focus(window_id));
   } else if (cmd == "devtools-open") {
-    report(cmd, rt.open_devtools(window_id));
+    report(cmd, windows->open_devtools(window_id));
   } else if (cmd == "devtools-close") {
-    report(cmd, rt.close_devtools(window_id));
+    report(cmd, windows->close_devtools(window_id));
   } else if (cmd == "devtools-state") {
-    auto open = rt.is_devtools_open(window_id);
+    auto open = windows->is_devtools_open(window_id);
     say(open ? std::string("devtools-state ") + (*open ? "true" : "false")
              : "error " + cmd + ": " + open.error());
   } else if (cmd == "open") {
     report(cmd, rt.open_with_default_handler(arg));
   } else if (cmd == "unknown-window") {
-    report(cmd, rt.show(window_id + 1000));
+    report(cmd, windows->show(window_id + 1000));
   } else if (cmd == "exhaust-memory") {
     // More than any address space holds, from inside a task the loop runs.
     kept = new char[impossible];
@@ -107,7 +109,14 @@ int main(int argc, char** argv) {
     callbacks.on_devtools_changed = [](bool open) {
       say(std::string("devtools-changed ") + (open ? "true" : "false"));
     };
-    auto id = rt.create_webview_window(settings, std::move(callbacks));
+    auto obtained = rt.windows();
+    if (!obtained) {
+      say("create-error " + obtained.error());
+      rt.quit(4);
+      return;
+    }
+    windows = *obtained;
+    auto id = windows->create_webview_window(settings, std::move(callbacks));
     if (!id) {
       say("create-error " + id.error());
       rt.quit(4);

@@ -1,8 +1,10 @@
 #include "framework/core/local_content_address.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "context/build_context.h"
 #include "context/local_page.h"
@@ -16,6 +18,30 @@
 namespace {
 
 using framework::testing::test_runtime;
+using ::testing::ElementsAre;
+
+framework::App built_app() {
+  framework::AppBuilder builder;
+  auto context = brm::build_app_context(brm::local_page_assets());
+  EXPECT_TRUE(context);
+  return brm::testing::build_app(builder, std::move(*context));
+}
+
+// The local scheme is served from the first window on.
+framework::Status open_local_window(framework::App& app, const std::string& label) {
+  auto address = framework::url::parse("http://local-content.localhost/").value();
+  auto window = app.webview_window(label, std::move(address)).build();
+  if (!window) return std::move(window).take_error();
+  return {};
+}
+
+std::vector<std::string> scheme_and_window_operations() {
+  std::vector<std::string> ops;
+  for (const std::string& op : test_runtime().operations())
+    if (op.starts_with("register_uri_scheme") || op.starts_with("create_webview_window"))
+      ops.push_back(op);
+  return ops;
+}
 
 std::string header(const framework::SchemeResponse& r, const std::string& name) {
   for (const auto& [n, v] : r.headers)
@@ -25,10 +51,8 @@ std::string header(const framework::SchemeResponse& r, const std::string& name) 
 
 TEST(LocalContent, TheBuiltContextIsServedAtTheLocalAddressWithAFreshNoncePerResponse) {
   test_runtime().reset();
-  framework::AppBuilder builder;
-  auto context = brm::build_app_context(brm::local_page_assets());
-  ASSERT_TRUE(context);
-  framework::App app = brm::testing::build_app(builder, std::move(*context));
+  framework::App app = built_app();
+  ASSERT_TRUE(open_local_window(app, "main"));
 
   auto page = test_runtime().fetch("local-content", "local-content://localhost/");
   ASSERT_TRUE(page);
@@ -109,7 +133,49 @@ TEST(LocalContent, WithoutAssetsNoSchemeIsRegistered) {
   test_runtime().reset();
   framework::AppBuilder builder;
   framework::App app = brm::testing::build_app(builder);
+  ASSERT_TRUE(open_local_window(app, "main"));
   EXPECT_FALSE(test_runtime().fetch("local-content", "local-content://localhost/"));
+  EXPECT_THAT(scheme_and_window_operations(),
+              ElementsAre("create_webview_window main local-content://localhost/"));
+}
+
+// A launch that makes no window never asks for the windows (the GTK runtime would load the web
+// engine for them); the first window brings them, with the scheme registered just before it.
+TEST(LocalContent, TheSchemeIsRegisteredWithTheFirstWindowAndNeverWithoutOne) {
+  test_runtime().reset();
+  framework::App app = built_app();
+  app.run_loop(nullptr);
+  EXPECT_EQ(test_runtime().windows_asked(), 0);
+  EXPECT_FALSE(test_runtime().fetch("local-content", "local-content://localhost/"));
+
+  ASSERT_TRUE(open_local_window(app, "main"));
+  ASSERT_TRUE(open_local_window(app, "second"));
+  EXPECT_EQ(test_runtime().windows_asked(), 1);
+  EXPECT_THAT(scheme_and_window_operations(),
+              ElementsAre("register_uri_scheme local-content",
+                          "create_webview_window main local-content://localhost/",
+                          "create_webview_window second local-content://localhost/"));
+  EXPECT_TRUE(test_runtime().fetch("local-content", "local-content://localhost/"));
+}
+
+TEST(LocalContent, WindowsThatCannotBeHadOrASchemeRefusedFailTheFirstWindow) {
+  struct Case {
+    const char* operation;
+    const char* text;
+  } cases[] = {
+      {"windows", "cannot load the web-view module: gone"},
+      {"register_uri_scheme", "scheme taken"},
+  };
+  for (const auto& c : cases) {
+    test_runtime().reset();
+    framework::App app = built_app();
+    test_runtime().fail(c.operation, c.text);
+    framework::Status opened = open_local_window(app, "main");
+    ASSERT_FALSE(opened) << c.operation;
+    EXPECT_EQ(opened.error(), std::string("runtime error: ") + c.text);
+    EXPECT_FALSE(app.get_webview_window("main"));
+    EXPECT_FALSE(test_runtime().window("main"));
+  }
 }
 
 }  // namespace

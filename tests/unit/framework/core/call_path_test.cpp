@@ -1,4 +1,4 @@
-// The road of a page command on the test runtime: the invocation key, the origin, the access
+// The road of a page command on the test runtime: the invoke token, the origin, the access
 // check, the arguments and the routing to a component or the command handler.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,20 +102,20 @@ class CallPathTest : public ::testing::Test {
   std::optional<framework::App> app_;
 };
 
-TEST_F(CallPathTest, TheWindowGetsALaunchKeyAndTheComponentsScripts) {
+TEST_F(CallPathTest, TheWindowGetsALaunchInvokeTokenAndTheComponentsScripts) {
   auto main = test_runtime().window("main");
   ASSERT_TRUE(main);
-  EXPECT_EQ(main->settings.invoke_key.size(), 32u);
+  EXPECT_EQ(main->settings.invoke_token.size(), 32u);
   EXPECT_THAT(main->settings.component_scripts, ::testing::ElementsAre("/* probe */"));
 }
 
-TEST_F(CallPathTest, ACallWithoutTheLaunchKeyIsDroppedUnanswered) {
-  const std::string key = test_runtime().window("main")->settings.invoke_key;
-  std::string forged = key;
+TEST_F(CallPathTest, ACallWithoutTheLaunchInvokeTokenIsDroppedUnanswered) {
+  const std::string token = test_runtime().window("main")->settings.invoke_token;
+  std::string forged = token;
   forged.back() = forged.back() == '0' ? '1' : '0';
-  for (const std::string& sent : {std::string(), forged, key.substr(1), key + "0"}) {
+  for (const std::string& sent : {std::string(), forged, token.substr(1), token + "0"}) {
     PageCall c = page_call("program_command", "{}", kAdmitted);
-    c.invoke_key = sent;
+    c.invoke_token = sent;
     EXPECT_FALSE(test_runtime().page_call("main", c).answered) << sent;
   }
   // Nor is one whose key the invoke function could not have sent.

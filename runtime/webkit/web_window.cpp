@@ -1,0 +1,99 @@
+#include "runtime/webkit/web_window.h"
+
+#include <gdk/gdkx.h>
+
+#include <utility>
+
+#include "runtime/webkit/inspector.h"
+#include "runtime/webkit/invoke_transport.h"
+#include "runtime/webkit/navigation_policy.h"
+
+namespace runtime_webkit {
+namespace {
+
+WebKitSettings* make_settings(const framework::WebviewWindowSettings& settings) {
+  WebKitSettings* s = webkit_settings_new();
+  // The inspector stays available in every mode.
+  webkit_settings_set_enable_developer_extras(s, TRUE);
+  if (settings.user_agent) webkit_settings_set_user_agent(s, settings.user_agent->c_str());
+  return s;
+}
+
+}  // namespace
+
+WebWindow::WebWindow(framework::WindowId id, const framework::WebviewWindowSettings& settings,
+                     framework::WindowCallbacks callbacks,
+                     std::function<void(framework::WindowId)> on_gone)
+    : id_(id),
+      window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
+      on_destroyed_(std::move(callbacks.on_destroyed)),
+      on_gone_(std::move(on_gone)) {
+  gtk_window_set_title(window_, settings.title.c_str());
+  gtk_window_set_default_size(window_, static_cast<gint>(settings.inner_size.width),
+                              static_cast<gint>(settings.inner_size.height));
+
+  g_autoptr(WebKitSettings) web_settings = make_settings(settings);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", web_settings, nullptr));
+  if (settings.min_inner_size) {
+    // The request sits on the web view, the whole content area, so the inner size never
+    // goes below it; GTK turns it into the window's minimum-size hint.
+    gtk_widget_set_size_request(GTK_WIDGET(view_),
+                                static_cast<gint>(settings.min_inner_size->width),
+                                static_cast<gint>(settings.min_inner_size->height));
+  }
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+  policy_ =
+      std::make_unique<NavigationPolicy>(view_, settings.url, std::move(callbacks.on_navigation));
+  inspector_ = std::make_unique<Inspector>(view_, std::move(callbacks.on_devtools_changed));
+  transport_ = std::make_unique<InvokeTransport>(view_, settings, std::move(callbacks.on_ipc));
+  signals_.push_back(SignalConnection::connect<&WebWindow::on_destroy>(window_, "destroy", this));
+
+  policy_->load(settings.url);
+  gtk_widget_show_all(GTK_WIDGET(window_));
+}
+
+// Out of line, where the concerns' types are whole.
+WebWindow::~WebWindow() = default;
+
+void WebWindow::on_destroy() {
+  // The web view is torn down after this handler; its concerns go with this object, and
+  // release their signals as they go.
+  auto on_destroyed = std::move(on_destroyed_);
+  auto on_gone = std::move(on_gone_);
+  framework::WindowId id = id_;
+  if (on_destroyed) on_destroyed();
+  if (on_gone) on_gone(id);  // frees this
+}
+
+void WebWindow::show() {
+  gtk_widget_show(GTK_WIDGET(window_));
+}
+
+void WebWindow::hide() {
+  gtk_widget_hide(GTK_WIDGET(window_));
+}
+
+void WebWindow::present() {
+  GtkWidget* widget = GTK_WIDGET(window_);
+  gtk_widget_show(widget);
+  guint32 timestamp = GDK_CURRENT_TIME;
+  GdkWindow* gdk_window = gtk_widget_get_window(widget);
+  // For "current time" GTK substitutes the last user-interaction time, and without a window
+  // manager the X server drops a focus request older than the last focus change.
+  if (gdk_window && GDK_IS_X11_WINDOW(gdk_window)) {
+    timestamp = gdk_x11_get_server_time(gdk_window);
+  }
+  gtk_window_present_with_time(window_, timestamp);
+}
+
+void WebWindow::navigate(const std::string& uri) {
+  policy_->load(uri);
+}
+
+void WebWindow::eval(std::string_view script) {
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace runtime_webkit
