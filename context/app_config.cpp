@@ -3,7 +3,7 @@
 #include "context/build_settings.h"
 #include "context/identity.h"
 
-namespace brm {
+namespace brm::context {
 namespace {
 
 using framework::json::Value;
@@ -22,19 +22,19 @@ std::unordered_map<std::string, Value> plugin_config() {
 
 }  // namespace
 
-framework::AppConfig build_app_config() {
-  framework::AppConfig config;
+framework::core::AppConfig build_app_config() {
+  framework::core::AppConfig config;
   config.product_name = std::string(kProductName);
   config.version = std::string(kVersion);
   config.identifier = std::string(kIdentifier);
   config.csp = std::string(kContentSecurityPolicy);
   config.frontend_dist = std::string(kFrontendDist);
   config.bundle_icons.assign(std::begin(kBundleIcons), std::end(kBundleIcons));
-  config.windows.webview_install_mode = framework::WebviewInstallMode::download_bootstrapper;
+  config.windows.webview_install_mode = framework::core::WebviewInstallMode::download_bootstrapper;
   config.windows.webview_install_silent = true;
   config.windows.allow_downgrades = true;
   config.plugins = plugin_config();
   return config;
 }
 
-}  // namespace brm
+}  // namespace brm::context

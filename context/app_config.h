@@ -5,7 +5,7 @@
 
 #include "framework/core/app_context.h"
 
-namespace brm {
+namespace brm::context {
 
 inline constexpr std::string_view kContentSecurityPolicy =
     "default-src 'self' https: data: blob: media:; connect-src https: wss:; "
@@ -21,6 +21,6 @@ inline constexpr std::string_view kBundleIcons[] = {
     "icons/icon.icns", "icons/icon.ico",
 };
 
-framework::AppConfig build_app_config();
+framework::core::AppConfig build_app_config();
 
-}  // namespace brm
+}  // namespace brm::context

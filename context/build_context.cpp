@@ -8,7 +8,7 @@
 #include "context/identity.h"
 #include "context/window_icon.h"
 
-namespace brm {
+namespace brm::context {
 namespace {
 
 constexpr std::string_view kAuthors = "Brindlemarsh";
@@ -26,10 +26,10 @@ ContextSources builtin_context_sources() {
   return {kVersion, desktop_capabilities()};
 }
 
-std::optional<framework::AppContext> build_app_context(framework::assets::AssetTable assets,
-                                                       const ContextSources& sources,
-                                                       std::ostream& report) {
-  framework::AppContext context;
+std::optional<framework::core::AppContext> build_app_context(framework::assets::AssetTable assets,
+                                                             const ContextSources& sources,
+                                                             std::ostream& report) {
+  framework::core::AppContext context;
   context.config = build_app_config();
   context.assets = std::make_unique<framework::assets::AssetTable>(assets);
 
@@ -57,12 +57,13 @@ std::optional<framework::AppContext> build_app_context(framework::assets::AssetT
   return context;
 }
 
-std::optional<framework::AppContext> build_app_context(framework::assets::AssetTable assets) {
+std::optional<framework::core::AppContext> build_app_context(framework::assets::AssetTable assets) {
   return build_app_context(assets, builtin_context_sources(), std::cerr);
 }
 
-std::optional<framework::AppContext> build_context_on_thread(framework::assets::AssetTable assets) {
+std::optional<framework::core::AppContext> build_context_on_thread(
+    framework::assets::AssetTable assets) {
   return build_app_context(assets);
 }
 
-}  // namespace brm
+}  // namespace brm::context

@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-namespace brm {
+namespace brm::context {
 
 inline constexpr std::string_view kProductName = "Brindlemarsh";
 inline constexpr std::string_view kVersion = "0.1.0";
 inline constexpr std::string_view kIdentifier = "com.brindlemarsh.desktop";
 
-}  // namespace brm
+}  // namespace brm::context

@@ -2,7 +2,7 @@
 
 #include "context/local_page_data.h"
 
-namespace brm {
+namespace brm::context {
 namespace {
 
 using framework::assets::CspHash;
@@ -20,4 +20,4 @@ framework::assets::AssetTable local_page_assets() {
   return framework::assets::AssetTable(kFiles, {}, kScriptHashes);
 }
 
-}  // namespace brm
+}  // namespace brm::context

@@ -3,9 +3,9 @@
 
 #include "framework/assets/asset_table.h"
 
-namespace brm {
+namespace brm::context {
 
 // Refers to constant data only; cheap to build at start-up.
 framework::assets::AssetTable local_page_assets();
 
-}  // namespace brm
+}  // namespace brm::context

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace brm {
+namespace brm::context {
 namespace {
 
 using framework::acl::Permission;
@@ -486,4 +486,4 @@ PermissionManifests build_permission_manifests() {
   return manifests;
 }
 
-}  // namespace brm
+}  // namespace brm::context

@@ -3,8 +3,8 @@
 
 #include "framework/acl/permission_manifest.h"
 
-namespace brm {
+namespace brm::context {
 
 framework::acl::PermissionManifests build_permission_manifests();
 
-}  // namespace brm
+}  // namespace brm::context

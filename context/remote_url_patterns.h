@@ -5,7 +5,7 @@
 
 #include "context/build_settings.h"
 
-namespace brm {
+namespace brm::context {
 
 inline constexpr std::string_view kRemoteUrlPatterns[] = {
     "https://" BRM_HOSTED_DOMAIN "/*",
@@ -16,4 +16,4 @@ inline constexpr std::string_view kRemoteUrlPatterns[] = {
     "http://127.0.0.1:*",
 };
 
-}  // namespace brm
+}  // namespace brm::context

@@ -6,7 +6,7 @@
 #include "context/permission_manifests.h"
 #include "context/remote_url_patterns.h"
 
-namespace brm {
+namespace brm::context {
 namespace {
 
 using framework::make_error;
@@ -168,4 +168,4 @@ Result<framework::acl::AccessAuthority> build_access_authority(
   return framework::acl::AccessAuthority(std::move(manifests), std::move(*table));
 }
 
-}  // namespace brm
+}  // namespace brm::context

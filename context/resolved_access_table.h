@@ -9,7 +9,7 @@
 #include "framework/acl/permission_manifest.h"
 #include "framework/base/result.h"
 
-namespace brm {
+namespace brm::context {
 
 // A grant set: which windows and origins may use which permissions (by reference).
 struct Capability {
@@ -33,4 +33,4 @@ framework::Result<framework::acl::AccessTable> resolve_access_table(
 framework::Result<framework::acl::AccessAuthority> build_access_authority(
     std::span<const Capability> capabilities);
 
-}  // namespace brm
+}  // namespace brm::context

@@ -2,12 +2,12 @@
 
 #include "context/window_icon_data.h"
 
-namespace brm {
+namespace brm::context {
 
 static_assert(sizeof generated::kWindowIconRgba == 32 * 32 * 4);
 
-framework::Image default_window_icon() {
+framework::core::Image default_window_icon() {
   return {generated::kWindowIconRgba, 32, 32};
 }
 
-}  // namespace brm
+}  // namespace brm::context

@@ -3,8 +3,8 @@
 
 #include "framework/core/app_context.h"
 
-namespace brm {
+namespace brm::context {
 
-framework::Image default_window_icon();
+framework::core::Image default_window_icon();
 
-}  // namespace brm
+}  // namespace brm::context

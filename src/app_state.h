@@ -11,6 +11,6 @@ namespace brm {
 struct AppState {
   std::string app_url;
 };
-using AppStateLock = framework::PoisonMutex<AppState>;
+using AppStateLock = framework::base::PoisonMutex<AppState>;
 
 }  // namespace brm

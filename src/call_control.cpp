@@ -12,7 +12,7 @@ std::string call_control_script(std::string_view action) {
   return "window.dispatchEvent(new CustomEvent('brm-call-control',{detail:" + encoded + "}));";
 }
 
-framework::Status dispatch_call_control_event(const framework::AppHandle& app,
+framework::Status dispatch_call_control_event(const framework::core::AppHandle& app,
                                               std::string_view action) {
   std::string script = call_control_script(action);
   auto main = app.get_webview_window(kMainLabel);
@@ -20,7 +20,7 @@ framework::Status dispatch_call_control_event(const framework::AppHandle& app,
   return main->eval(std::move(script));
 }
 
-framework::Status desktop_dispatch_call_control(const framework::AppHandle& app,
+framework::Status desktop_dispatch_call_control(const framework::core::AppHandle& app,
                                                 std::string_view action) {
   if (action != "end-call" && action != "toggle-mute")
     return framework::make_error("invalid call control action");

@@ -14,11 +14,11 @@ namespace brm {
 std::string call_control_script(std::string_view action);
 
 // Hands the script to window `main`; success means only that the web view took it.
-framework::Status dispatch_call_control_event(const framework::AppHandle& app,
+framework::Status dispatch_call_control_event(const framework::core::AppHandle& app,
                                               std::string_view action);
 
 // The command body: admits "end-call" and "toggle-mute" only.
-framework::Status desktop_dispatch_call_control(const framework::AppHandle& app,
+framework::Status desktop_dispatch_call_control(const framework::core::AppHandle& app,
                                                 std::string_view action);
 
 }  // namespace brm

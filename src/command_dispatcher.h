@@ -11,11 +11,12 @@ namespace brm {
 
 // True when the name is one of the seven, and the page has been answered; false leaves the
 // request unanswered for the framework's "Command X not found".
-bool dispatch_command(const framework::AppHandle& app, framework::InvokeRequest& request);
+bool dispatch_command(const framework::core::AppHandle& app,
+                      framework::core::InvokeRequest& request);
 
 // Back to the configured address, whatever the window shows; null when window `main` is gone.
-framework::Status reload_main_webview(const framework::AppHandle& app);
+framework::Status reload_main_webview(const framework::core::AppHandle& app);
 // The text `AppState` holds, not its parsed form.
-framework::Result<std::string> get_configured_app_url(const framework::AppHandle& app);
+framework::Result<std::string> get_configured_app_url(const framework::core::AppHandle& app);
 
 }  // namespace brm

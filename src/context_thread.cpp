@@ -13,7 +13,7 @@ namespace {
 
 struct ThreadWork {
   ContextBody body;
-  std::optional<framework::AppContext> result;
+  std::optional<framework::core::AppContext> result;
 };
 
 void* context_thread_main(void* arg) {
@@ -31,7 +31,8 @@ void* context_thread_main(void* arg) {
 
 }  // namespace
 
-std::optional<framework::AppContext> build_on_context_thread(ContextBody body, ThreadStart start) {
+std::optional<framework::core::AppContext> build_on_context_thread(ContextBody body,
+                                                                   ThreadStart start) {
   ThreadWork work{std::move(body), std::nullopt};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -40,7 +41,7 @@ std::optional<framework::AppContext> build_on_context_thread(ContextBody body, T
   if (rc == 0) rc = start(&thread, &attr, &context_thread_main, &work);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
-    framework::fatal_error(
+    framework::base::fatal_error(
         "unable to create thread with 8MiB stack: " + std::string(std::strerror(rc)) +
         " (os error " + std::to_string(rc) + ")");
   }

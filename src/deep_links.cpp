@@ -20,7 +20,8 @@ constexpr std::array<std::string_view, 3> kInspectorPaths{"/debug", "/support", 
 
 }  // namespace
 
-void handle_deep_link(const framework::AppHandle& app, std::vector<framework::url::Url> links) {
+void handle_deep_link(const framework::core::AppHandle& app,
+                      std::vector<framework::url::Url> links) {
   if (links.empty()) return;
   const framework::url::Url& link = links.front();
   const std::string_view path = link.path();
@@ -56,7 +57,8 @@ void handle_deep_link(const framework::AppHandle& app, std::vector<framework::ur
   bring_main_window_forward(app);
 }
 
-void handle_new_url_event(const framework::AppHandle& app, const framework::Event& event) {
+void handle_new_url_event(const framework::core::AppHandle& app,
+                          const framework::core::Event& event) {
   framework::Result<framework::json::Value> payload = framework::json::parse(event.payload);
   if (!payload) return;
   const framework::json::Array* items = payload->if_array();

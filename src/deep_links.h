@@ -11,10 +11,12 @@
 namespace brm {
 
 // Acts on the first link alone; every failure ends it silently.
-void handle_deep_link(const framework::AppHandle& app, std::vector<framework::url::Url> links);
+void handle_deep_link(const framework::core::AppHandle& app,
+                      std::vector<framework::url::Url> links);
 
 // The payload must be a JSON array of strings that all parse as URLs; otherwise the event is
 // dropped whole.
-void handle_new_url_event(const framework::AppHandle& app, const framework::Event& event);
+void handle_new_url_event(const framework::core::AppHandle& app,
+                          const framework::core::Event& event);
 
 }  // namespace brm

@@ -8,13 +8,14 @@
 namespace brm {
 
 // Registers I, then L only if I succeeded; a failure is one warning and start-up goes on.
-void register_global_shortcuts(const framework::AppHandle& app);
+void register_global_shortcuts(const framework::core::AppHandle& app);
 
 // Both act on the press alone.
-void handle_inspector_shortcut(const framework::AppHandle& app, const framework::Shortcut& shortcut,
-                               const framework::ShortcutEvent& event);
-void handle_log_folder_shortcut(const framework::AppHandle& app,
-                                const framework::Shortcut& shortcut,
-                                const framework::ShortcutEvent& event);
+void handle_inspector_shortcut(const framework::core::AppHandle& app,
+                               const framework::global_shortcut::Shortcut& shortcut,
+                               const framework::global_shortcut::ShortcutEvent& event);
+void handle_log_folder_shortcut(const framework::core::AppHandle& app,
+                                const framework::global_shortcut::Shortcut& shortcut,
+                                const framework::global_shortcut::ShortcutEvent& event);
 
 }  // namespace brm

@@ -47,54 +47,59 @@ void write_stderr_line(std::string line) {
 
 }  // namespace
 
-framework::AppBuilder configure_framework(const std::string& app_url,
-                                          framework::url::Url parsed_app_url, bool diagnostics) {
-  framework::AppBuilder builder;
-  builder.component(std::make_unique<framework::GlobalShortcut>())
+framework::core::AppBuilder configure_framework(const std::string& app_url,
+                                                framework::url::Url parsed_app_url,
+                                                bool diagnostics) {
+  framework::core::AppBuilder builder;
+  builder.component(std::make_unique<framework::global_shortcut::GlobalShortcut>())
       .component(std::make_unique<framework::log::LogComponent>(log_settings(diagnostics)))
-      .component(std::make_unique<framework::Opener>())
-      .component(std::make_unique<framework::SingleInstance>(&handle_second_instance))
-      .component(std::make_unique<framework::DeepLink>())
-      .component(std::make_unique<framework::Notification>())
+      .component(std::make_unique<framework::opener::Opener>())
+      .component(
+          std::make_unique<framework::single_instance::SingleInstance>(&handle_second_instance))
+      .component(std::make_unique<framework::deep_link::DeepLink>())
+      .component(std::make_unique<framework::notification::Notification>())
       .component(std::make_unique<framework::updater::UpdaterComponent>())
-      .component(std::make_unique<framework::NamedComponent>("process"));
+      .component(std::make_unique<framework::core::NamedComponent>("process"));
   builder.manage(AppStateLock(AppState{app_url}));
   builder.invoke_handler(&dispatch_command);
-  builder.setup([capture = SetupCapture{std::move(parsed_app_url), app_url, diagnostics}](
-                    framework::App& app) mutable { return setup_app(app, std::move(capture)); });
+  builder.setup(
+      [capture = SetupCapture{std::move(parsed_app_url), app_url, diagnostics}](
+          framework::core::App& app) mutable { return setup_app(app, std::move(capture)); });
   return builder;
 }
 
 void run(ContextBody build_context) {
-  framework::ensure_standard_streams();
-  bool diagnostics = decide_diagnostics(env("BRM_DESKTOP_DEBUG"), framework::process_args());
+  framework::base::ensure_standard_streams();
+  bool diagnostics = decide_diagnostics(env("BRM_DESKTOP_DEBUG"), framework::base::process_args());
   std::string app_url = resolve_app_url(env("BRM_DESKTOP_APP_URL"));
   framework::Result<framework::url::Url> parsed = parse_app_url(app_url);
   if (!parsed) {
     write_stderr_line(parsed.error());
-    framework::end_process(1);
+    framework::base::end_process(1);
   }
   if (diagnostics) write_stderr_line(std::string(kDiagnosticsBanner));
 
-  framework::AppBuilder builder =
+  framework::core::AppBuilder builder =
       configure_framework(app_url, std::move(parsed).value(), diagnostics);
 
-  std::optional<framework::AppContext> context = build_on_context_thread(std::move(build_context));
+  std::optional<framework::core::AppContext> context =
+      build_on_context_thread(std::move(build_context));
   if (!context) {
     write_stderr_line("failed to create the application context of the desktop framework");
-    framework::end_process(framework::kFatalExitStatus);
+    framework::base::end_process(framework::base::kFatalExitStatus);
   }
 
-  framework::Result<framework::App> app = builder.build(std::move(*context));
+  framework::Result<framework::core::App> app = builder.build(std::move(*context));
   if (!app) {
-    framework::fatal_error("error while running the desktop framework application: " + app.error());
+    framework::base::fatal_error("error while running the desktop framework application: " +
+                                 app.error());
   }
   app->run(&handle_run_event);
 }
 
 void run() {
-  run([assets = local_page_assets()]() mutable {
-    return build_context_on_thread(std::move(assets));
+  run([assets = context::local_page_assets()]() mutable {
+    return context::build_context_on_thread(std::move(assets));
   });
 }
 

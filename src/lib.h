@@ -11,8 +11,9 @@ namespace brm {
 
 // The framework configuration of `run`, in its order: the eight components, `AppState`, the
 // command handler and the setup hook with its capture.
-framework::AppBuilder configure_framework(const std::string& app_url,
-                                          framework::url::Url parsed_app_url, bool diagnostics);
+framework::core::AppBuilder configure_framework(const std::string& app_url,
+                                                framework::url::Url parsed_app_url,
+                                                bool diagnostics);
 
 // Never returns: the event loop ends the process.
 [[noreturn]] void run();

@@ -5,13 +5,14 @@
 
 namespace brm {
 
-bool handle_navigation(const framework::AppHandle& app, const framework::url::Url& parsed_app_url,
+bool handle_navigation(const framework::core::AppHandle& app,
+                       const framework::url::Url& parsed_app_url,
                        const framework::url::Url& target) {
   framework::Result<framework::url::Url> reparsed = framework::url::parse(target.href());
   if (!reparsed) return true;
   if (same_origin(parsed_app_url, *reparsed)) return true;
   if (reparsed->scheme() == "http" || reparsed->scheme() == "https") {
-    if (const auto* opener = app.component<framework::Opener>()) {
+    if (const auto* opener = app.component<framework::opener::Opener>()) {
       // The opener's outcome changes nothing: the window stays where it is either way.
       (void)opener->open_url(target.href());
     }

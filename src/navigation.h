@@ -7,7 +7,8 @@
 namespace brm {
 
 // True lets the navigation go ahead. Other web origins go to the system browser instead.
-bool handle_navigation(const framework::AppHandle& app, const framework::url::Url& parsed_app_url,
+bool handle_navigation(const framework::core::AppHandle& app,
+                       const framework::url::Url& parsed_app_url,
                        const framework::url::Url& target);
 
 }  // namespace brm

@@ -4,7 +4,7 @@
 
 namespace brm {
 
-void handle_run_event(framework::AppHandle& app, framework::RunEvent& event) {
+void handle_run_event(framework::core::AppHandle& app, framework::core::RunEvent& event) {
   if (!event.is_exit_requested() || event.code()) return;
   auto main = app.get_webview_window(kMainLabel);
   if (!main) return;

@@ -6,6 +6,6 @@
 
 namespace brm {
 
-void handle_run_event(framework::AppHandle& app, framework::RunEvent& event);
+void handle_run_event(framework::core::AppHandle& app, framework::core::RunEvent& event);
 
 }  // namespace brm

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kLinkPrefix = "brindlemarsh://";
 }  // namespace
 
-void handle_second_instance(framework::AppHandle& app, std::vector<std::string> args,
+void handle_second_instance(framework::core::AppHandle& app, std::vector<std::string> args,
                             std::string working_directory) {
   (void)working_directory;
   // Only the double-dash forms, and one toggle however many there are.

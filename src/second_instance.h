@@ -9,7 +9,7 @@
 namespace brm {
 
 // `args` starts with the later launch's program path; the working directory is not used.
-void handle_second_instance(framework::AppHandle& app, std::vector<std::string> args,
+void handle_second_instance(framework::core::AppHandle& app, std::vector<std::string> args,
                             std::string working_directory);
 
 }  // namespace brm

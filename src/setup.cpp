@@ -16,7 +16,8 @@
 namespace brm {
 
 std::string user_agent() {
-  return "BrindlemarshDesktop/" + std::string(kVersion) + " (compatible; Brindlemarsh Desktop)";
+  return "BrindlemarshDesktop/" + std::string(context::kVersion) +
+         " (compatible; Brindlemarsh Desktop)";
 }
 
 std::string start_line(const std::string& app_url, bool diagnostics) {
@@ -24,11 +25,11 @@ std::string start_line(const std::string& app_url, bool diagnostics) {
          " diagnostics=" + (diagnostics ? "true" : "false") + " updater=true";
 }
 
-framework::Status setup_app(framework::App& app, SetupCapture capture) {
+framework::Status setup_app(framework::core::App& app, SetupCapture capture) {
   if (!app.get_webview_window(kMainLabel)) {
-    framework::AppHandle handle = app.handle();
+    framework::core::AppHandle handle = app.handle();
     framework::url::Url policy_url = capture.parsed_app_url;
-    framework::Result<framework::WebviewWindow> window =
+    framework::Result<framework::core::WebviewWindow> window =
         app.webview_window(kMainLabel, capture.parsed_app_url)
             .title("Brindlemarsh")
             .inner_size(1280, 800)
@@ -45,11 +46,11 @@ framework::Status setup_app(framework::App& app, SetupCapture capture) {
   register_global_shortcuts(app);
 
   // Deep links: the one this launch started with, then every later emission.
-  if (const auto* deep_link = app.component<framework::DeepLink>()) {
+  if (const auto* deep_link = app.component<framework::deep_link::DeepLink>()) {
     if (const auto& links = deep_link->current()) handle_deep_link(app, *links);
   }
-  app.listen(std::string(framework::kNewUrlEvent),
-             [weak = app.weak()](const framework::Event& event) {
+  app.listen(std::string(framework::deep_link::kNewUrlEvent),
+             [weak = app.weak()](const framework::core::Event& event) {
                if (auto handle = weak.lock()) handle_new_url_event(*handle, event);
              });
 

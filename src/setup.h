@@ -15,7 +15,7 @@ struct SetupCapture {
   bool diagnostics = false;
 };
 
-framework::Status setup_app(framework::App& app, SetupCapture capture);
+framework::Status setup_app(framework::core::App& app, SetupCapture capture);
 
 // "BrindlemarshDesktop/<version> (compatible; Brindlemarsh Desktop)"
 std::string user_agent();

@@ -8,9 +8,10 @@
 namespace brm {
 
 // Builds the first menu and the icon, then places `TrayState`. An error stops the setup hook.
-framework::Status create_tray(const framework::AppHandle& app, bool diagnostics);
+framework::Status create_tray(const framework::core::AppHandle& app, bool diagnostics);
 
 // The release of a left click brings window `main` forward; every other event is ignored.
-void handle_tray_icon_event(const framework::AppHandle& app, const framework::TrayIconEvent& event);
+void handle_tray_icon_event(const framework::core::AppHandle& app,
+                            const framework::core::TrayIconEvent& event);
 
 }  // namespace brm

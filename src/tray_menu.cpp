@@ -50,26 +50,27 @@ std::string_view tray_item_text(std::string_view id) {
   return {};
 }
 
-framework::Result<framework::Menu> build_tray_menu(const framework::AppHandle& app,
-                                                   const std::vector<std::string_view>& created,
-                                                   const std::vector<std::string_view>& shown) {
-  std::vector<framework::MenuItem> items;
+framework::Result<framework::core::Menu> build_tray_menu(
+    const framework::core::AppHandle& app, const std::vector<std::string_view>& created,
+    const std::vector<std::string_view>& shown) {
+  std::vector<framework::core::MenuItem> items;
   items.reserve(created.size());
   for (std::string_view id : created) {
-    framework::Result<framework::MenuItem> item = framework::MenuItem::with_id(
+    framework::Result<framework::core::MenuItem> item = framework::core::MenuItem::with_id(
         app, std::string(id), std::string(tray_item_text(id)), true, std::nullopt);
     if (!item) return std::move(item).take_error();
     items.push_back(std::move(item).value());
   }
-  std::vector<const framework::MenuItem*> in_order;
+  std::vector<const framework::core::MenuItem*> in_order;
   in_order.reserve(shown.size());
   for (std::string_view id : shown)
-    for (const framework::MenuItem& item : items)
+    for (const framework::core::MenuItem& item : items)
       if (item.id() == id) in_order.push_back(&item);
-  return framework::Menu::with_items(app, in_order);
+  return framework::core::Menu::with_items(app, in_order);
 }
 
-void handle_menu_event(const framework::AppHandle& app, const framework::MenuEvent& event) {
+void handle_menu_event(const framework::core::AppHandle& app,
+                       const framework::core::MenuEvent& event) {
   const std::string& id = event.id;
   if (id == "show") {
     (void)focus_main_window(app);

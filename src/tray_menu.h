@@ -17,11 +17,12 @@ std::string_view tray_item_text(std::string_view id);
 
 // Creates the items of `created` in that order (each enabled, no accelerator), then the menu
 // of `shown` in that order. Every id of `shown` is in `created`; the first failure stops.
-framework::Result<framework::Menu> build_tray_menu(const framework::AppHandle& app,
-                                                   const std::vector<std::string_view>& created,
-                                                   const std::vector<std::string_view>& shown);
+framework::Result<framework::core::Menu> build_tray_menu(
+    const framework::core::AppHandle& app, const std::vector<std::string_view>& created,
+    const std::vector<std::string_view>& shown);
 
 // Every pick of the tray menu; errors are dropped, unknown ids ignored.
-void handle_menu_event(const framework::AppHandle& app, const framework::MenuEvent& event);
+void handle_menu_event(const framework::core::AppHandle& app,
+                       const framework::core::MenuEvent& event);
 
 }  // namespace brm

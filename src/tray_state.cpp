@@ -17,14 +17,14 @@ framework::Result<bool> read_bool(const framework::json::Value& value) {
 }
 
 // Stores `value` unless an earlier holder left the lock poisoned.
-framework::Status store(framework::PoisonMutex<bool>& flag, bool value) {
+framework::Status store(framework::base::PoisonMutex<bool>& flag, bool value) {
   auto guard = flag.lock();
   if (guard.poisoned()) return framework::make_error(kPoisoned);
   *guard = value;
   return {};
 }
 
-bool read_back(framework::PoisonMutex<bool>& flag) {
+bool read_back(framework::base::PoisonMutex<bool>& flag) {
   auto guard = flag.lock();
   return guard.poisoned() ? false : *guard;
 }
@@ -84,7 +84,8 @@ framework::Status desktop_sync_tray_call_state(TrayState& controller,
   const bool active = read_back(controller.call_active);
   const bool muted = read_back(controller.call_muted);
   const std::vector<std::string_view> row = tray_menu_layout(controller.diagnostics, active, muted);
-  framework::Result<framework::Menu> menu = build_tray_menu(controller.tray.app_handle(), row, row);
+  framework::Result<framework::core::Menu> menu =
+      build_tray_menu(controller.tray.app_handle(), row, row);
   if (!menu) return std::move(menu).take_error();
   return controller.tray.set_menu(*menu);
 }

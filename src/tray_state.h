@@ -11,10 +11,10 @@ namespace brm {
 
 // Placed by `setup_app`; only `desktop_sync_tray_call_state` touches the two flags.
 struct TrayState {
-  framework::TrayIcon tray;
+  framework::core::TrayIcon tray;
   bool diagnostics = false;
-  framework::PoisonMutex<bool> call_active;
-  framework::PoisonMutex<bool> call_muted;
+  framework::base::PoisonMutex<bool> call_active;
+  framework::base::PoisonMutex<bool> call_muted;
 };
 
 // The page's report, argument "state".

@@ -10,17 +10,17 @@
 
 namespace brm {
 
-void spawn_update_check(framework::AppHandle app) {
+void spawn_update_check(framework::core::AppHandle app) {
   framework::tasks::spawn([app = std::move(app)]() mutable { run_update_check(std::move(app)); });
 }
 
-void run_update_check(framework::AppHandle app) {
+void run_update_check(framework::core::AppHandle app) {
   if (framework::Status done = check_and_install_update(app); !done) {
     framework::log::warn(kLogTarget, "desktop update check failed: " + done.error());
   }
 }
 
-framework::Status check_and_install_update(const framework::AppHandle& app) {
+framework::Status check_and_install_update(const framework::core::AppHandle& app) {
   framework::Result<framework::updater::Updater> updater = framework::updater::updater(app);
   if (!updater) return std::move(updater).take_error();
   auto update = updater->check();

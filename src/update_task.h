@@ -7,12 +7,12 @@
 namespace brm {
 
 // Starts the check and returns at once; nobody waits for it.
-void spawn_update_check(framework::AppHandle app);
+void spawn_update_check(framework::core::AppHandle app);
 
 // The task's body: a failure becomes one Warn record.
-void run_update_check(framework::AppHandle app);
+void run_update_check(framework::core::AppHandle app);
 
 // Check, then download, verify and install; on success the process has ended.
-framework::Status check_and_install_update(const framework::AppHandle& app);
+framework::Status check_and_install_update(const framework::core::AppHandle& app);
 
 }  // namespace brm

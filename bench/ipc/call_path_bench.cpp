@@ -12,28 +12,29 @@
 
 namespace {
 
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 
 struct Shell {
   Shell() {
     test_runtime().reset();
-    framework::AppBuilder builder;
-    builder.component(std::make_unique<framework::Notification>());
+    framework::core::AppBuilder builder;
+    builder.component(std::make_unique<framework::notification::Notification>());
     builder.manage(brm::AppStateLock(brm::AppState{"http://127.0.0.1:4100"}));
     builder.invoke_handler(&brm::dispatch_command);
-    framework::AppContext context;
-    context.access_authority = brm::build_access_authority(brm::desktop_capabilities()).value();
+    framework::core::AppContext context;
+    context.access_authority =
+        brm::context::build_access_authority(brm::context::desktop_capabilities()).value();
     app.emplace(builder.build(std::move(context)).value());
     (void)app->webview_window("main", framework::url::parse("http://127.0.0.1:4100/").value())
         .build();
     (void)brm::create_tray(*app, false);
   }
-  std::optional<framework::App> app;
+  std::optional<framework::core::App> app;
 };
 
 void run(benchmark::State& state, const char* key, const char* payload) {
   Shell shell;
-  framework::testing::TestRuntime::PageCall call;
+  runtime::test::TestRuntime::PageCall call;
   call.key = key;
   call.payload = payload;
   call.page_uri = "http://127.0.0.1:4100/room";

@@ -62,10 +62,10 @@ void tear_down() {
 void record(benchmark::State& state) {
   // Warm-up: the thread's line buffer reaches its size here.
   framework::log::info(kTarget, kMessage);
-  const std::size_t before = framework::testing::thread_allocations();
+  const std::size_t before = runtime::test::thread_allocations();
   for (auto _ : state) framework::log::info(kTarget, kMessage);
   state.counters["allocs_per_record"] =
-      benchmark::Counter(static_cast<double>(framework::testing::thread_allocations() - before) /
+      benchmark::Counter(static_cast<double>(runtime::test::thread_allocations() - before) /
                              static_cast<double>(state.iterations()),
                          benchmark::Counter::kAvgThreads);
   state.SetItemsProcessed(state.iterations());

@@ -25,10 +25,10 @@ void run(benchmark::State& state, Step step) {
     auto result = step();
     benchmark::DoNotOptimize(result);
   }
-  const std::size_t before = framework::testing::thread_allocations();
+  const std::size_t before = runtime::test::thread_allocations();
   const std::size_t heap_before = mallinfo2().uordblks;
   auto result = step();
-  state.counters["allocs"] = static_cast<double>(framework::testing::thread_allocations() - before);
+  state.counters["allocs"] = static_cast<double>(runtime::test::thread_allocations() - before);
   state.counters["held_bytes"] = static_cast<double>(mallinfo2().uordblks - heap_before);
   benchmark::DoNotOptimize(result);
 }
@@ -36,34 +36,37 @@ void run(benchmark::State& state, Step step) {
 void AddressCheck(benchmark::State& state) {
   run(state, [] {
     return brm::parse_app_url(brm::resolve_app_url(std::nullopt)).ok() &&
-           !brm::decide_diagnostics(std::nullopt, framework::process_args());
+           !brm::decide_diagnostics(std::nullopt, framework::base::process_args());
   });
 }
 BENCHMARK(AddressCheck);
 
 void LocalPageAssets(benchmark::State& state) {
-  run(state, [] { return brm::local_page_assets(); });
+  run(state, [] { return brm::context::local_page_assets(); });
 }
 BENCHMARK(LocalPageAssets);
 
 void PermissionManifests(benchmark::State& state) {
-  run(state, [] { return brm::build_permission_manifests(); });
+  run(state, [] { return brm::context::build_permission_manifests(); });
 }
 BENCHMARK(PermissionManifests);
 
 void AccessAuthority(benchmark::State& state) {
-  run(state, [] { return brm::build_access_authority(brm::desktop_capabilities()); });
+  run(state,
+      [] { return brm::context::build_access_authority(brm::context::desktop_capabilities()); });
 }
 BENCHMARK(AccessAuthority);
 
 void ContextBuild(benchmark::State& state) {
-  run(state, [] { return brm::build_context_on_thread(brm::local_page_assets()); });
+  run(state,
+      [] { return brm::context::build_context_on_thread(brm::context::local_page_assets()); });
 }
 BENCHMARK(ContextBuild);
 
 // The first build in the process: code and data not yet paged in, libraries not yet bound.
 void ContextBuildCold(benchmark::State& state) {
-  run(state, [] { return brm::build_context_on_thread(brm::local_page_assets()); });
+  run(state,
+      [] { return brm::context::build_context_on_thread(brm::context::local_page_assets()); });
 }
 BENCHMARK(ContextBuildCold)->Iterations(1)->Unit(benchmark::kMillisecond);
 

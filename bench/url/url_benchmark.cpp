@@ -50,7 +50,7 @@ void run(benchmark::State& state, const std::vector<Case>& cases) {
   std::size_t bytes = 0;
   for (const auto& c : cases) bytes += c.input.size();
   std::size_t parsed = 0;
-  const std::size_t before = framework::testing::thread_allocations();
+  const std::size_t before = runtime::test::thread_allocations();
   for (auto _ : state) {
     for (const auto& c : cases) {
       auto url = framework::url::parse(c.input, c.base ? &*c.base : nullptr);
@@ -62,7 +62,7 @@ void run(benchmark::State& state, const std::vector<Case>& cases) {
   state.SetItemsProcessed(static_cast<std::int64_t>(urls));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["allocs_per_url"] =
-      static_cast<double>(framework::testing::thread_allocations() - before) / urls;
+      static_cast<double>(runtime::test::thread_allocations() - before) / urls;
   state.counters["parsed_share"] = static_cast<double>(parsed) / urls;
 }
 

@@ -19,7 +19,7 @@ using framework::url::pattern::UrlPattern;
 const std::vector<UrlPattern>& remote_patterns() {
   static const std::vector<UrlPattern> patterns = [] {
     std::vector<UrlPattern> out;
-    for (std::string_view text : brm::kRemoteUrlPatterns) {
+    for (std::string_view text : brm::context::kRemoteUrlPatterns) {
       auto pattern = framework::acl::compile_remote_pattern(text);
       if (!pattern) std::abort();
       out.push_back(std::move(pattern.value()));

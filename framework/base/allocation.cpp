@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace framework {
+namespace framework::base {
 
 void* allocate(std::size_t size) noexcept {
   return std::malloc(size == 0 ? 1 : size);
@@ -26,4 +26,4 @@ void* allocate_aligned(std::size_t size, std::size_t alignment) noexcept {
   std::abort();
 }
 
-}  // namespace framework
+}  // namespace framework::base

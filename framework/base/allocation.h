@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace framework {
+namespace framework::base {
 
 // malloc, or aligned_alloc, for `size` bytes (at least one); null when the system has none.
 void* allocate(std::size_t size) noexcept;
@@ -15,4 +15,4 @@ void* allocate_aligned(std::size_t size, std::size_t alignment) noexcept;
 // nothing on the way.
 [[noreturn]] void allocation_failed(std::size_t size) noexcept;
 
-}  // namespace framework
+}  // namespace framework::base

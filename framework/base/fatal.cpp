@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace framework {
+namespace framework::base {
 
 [[noreturn]] void fatal_error(std::string_view message) {
   std::fflush(stdout);
@@ -23,4 +23,4 @@ namespace framework {
   std::_Exit(code);
 }
 
-}  // namespace framework
+}  // namespace framework::base

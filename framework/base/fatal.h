@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace framework {
+namespace framework::base {
 
 inline constexpr int kFatalExitStatus = 101;
 
@@ -13,4 +13,4 @@ inline constexpr int kFatalExitStatus = 101;
 // returning through the toolkit's teardown, which may still have work in flight.
 [[noreturn]] void end_process(int code);
 
-}  // namespace framework
+}  // namespace framework::base

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-namespace framework {
+namespace framework::base {
 
 template <class T>
 class PoisonMutex {
@@ -52,4 +52,4 @@ class PoisonMutex {
   bool poisoned_ = false;
 };
 
-}  // namespace framework
+}  // namespace framework::base

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace framework {
+namespace framework::base {
 
 std::vector<std::string> split_command_line(std::string_view recorded) {
   std::vector<std::string> args;
@@ -31,4 +31,4 @@ const std::vector<std::string>& process_args() {
   return args;
 }
 
-}  // namespace framework
+}  // namespace framework::base

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace framework {
+namespace framework::base {
 
 const std::vector<std::string>& process_args();
 
@@ -13,4 +13,4 @@ const std::vector<std::string>& process_args();
 // argument; empty arguments are kept).
 std::vector<std::string> split_command_line(std::string_view recorded);
 
-}  // namespace framework
+}  // namespace framework::base

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-namespace framework {
+namespace framework::base {
 
 struct Error {
   std::string text;
@@ -58,4 +58,12 @@ class [[nodiscard]] Result<void> {
 
 using Status = Result<void>;
 
+}  // namespace framework::base
+
+// The framework's vocabulary: every library of it answers in these, as framework::Result.
+namespace framework {
+using base::Error;
+using base::make_error;
+using base::Result;
+using base::Status;
 }  // namespace framework

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace framework {
+namespace framework::base {
 
 Result<SharedLibrary> SharedLibrary::open(const char* name) {
   void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
@@ -19,4 +19,4 @@ void* SharedLibrary::symbol(const char* name) const {
   return dlsym(handle_, name);
 }
 
-}  // namespace framework
+}  // namespace framework::base

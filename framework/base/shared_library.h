@@ -6,7 +6,7 @@
 
 #include "framework/base/result.h"
 
-namespace framework {
+namespace framework::base {
 
 class SharedLibrary {
  public:
@@ -48,4 +48,4 @@ FunctionTable<Table> load_functions(const char* name, Fill fill) {
   return loaded;
 }
 
-}  // namespace framework
+}  // namespace framework::base

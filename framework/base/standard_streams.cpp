@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace framework {
+namespace framework::base {
 
 void ensure_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -17,4 +17,4 @@ void ensure_standard_streams() {
   }
 }
 
-}  // namespace framework
+}  // namespace framework::base

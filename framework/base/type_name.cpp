@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace framework {
+namespace framework::base {
 
 std::string type_name(const std::type_info& type) {
   int status = 0;
@@ -14,4 +14,4 @@ std::string type_name(const std::type_info& type) {
   return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-}  // namespace framework
+}  // namespace framework::base

@@ -4,8 +4,8 @@
 #include <string>
 #include <typeinfo>
 
-namespace framework {
+namespace framework::base {
 
 std::string type_name(const std::type_info& type);
 
-}  // namespace framework
+}  // namespace framework::base

@@ -11,7 +11,7 @@
 #include "framework/core/webview_component.h"
 #include "framework/log/log.h"
 
-namespace framework {
+namespace framework::core {
 
 Result<Windows*> AppCore::runtime_windows() {
   if (windows_) return windows_;
@@ -167,7 +167,8 @@ int App::run_loop(RunCallback callback) {
       SetupHook hook = std::move(core->setup);
       Status status = hook(app);
       if (!status) {
-        fatal_error("Failed to setup app: error encountered during setup hook: " + status.error());
+        base::fatal_error("Failed to setup app: error encountered during setup hook: " +
+                          status.error());
       }
     }
     RunEvent ready = RunEvent::ready();
@@ -176,7 +177,7 @@ int App::run_loop(RunCallback callback) {
 }
 
 void App::run(RunCallback callback) {
-  end_process(run_loop(std::move(callback)));
+  base::end_process(run_loop(std::move(callback)));
 }
 
 // --- AppBuilder
@@ -229,4 +230,4 @@ Result<App> AppBuilder::build(AppContext context) {
   return App(handle_.core_);
 }
 
-}  // namespace framework
+}  // namespace framework::core

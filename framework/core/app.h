@@ -16,9 +16,13 @@
 #include "framework/core/run_event.h"
 #include "framework/core/runtime.h"
 #include "framework/core/state_store.h"
+
+namespace framework::global_shortcut {
+class GlobalShortcut;
+}  // namespace framework::global_shortcut
 #include "framework/core/webview_window.h"
 
-namespace framework {
+namespace framework::core {
 
 struct AppCore;
 class App;
@@ -84,7 +88,7 @@ class AppHandle {
   friend class WebviewWindowBuilder;
   friend class MenuItem;
   friend class TrayIconBuilder;
-  friend class GlobalShortcut;
+  friend class global_shortcut::GlobalShortcut;
   friend struct AppCore;
   friend class WeakAppHandle;
   StateStore& state_store() const;
@@ -135,4 +139,4 @@ class AppBuilder {
   AppHandle handle_;
 };
 
-}  // namespace framework
+}  // namespace framework::core

@@ -2,7 +2,7 @@
 
 #include "framework/core/app.h"
 
-namespace framework {
+namespace framework::core {
 
 AppComponent::AppComponent() {
   add_command("version", [](const AppHandle& app, InvokeRequest& request) {
@@ -27,4 +27,4 @@ AppComponent::AppComponent() {
               [](const AppHandle&, InvokeRequest& request) { request.resolve_null(); });
 }
 
-}  // namespace framework
+}  // namespace framework::core

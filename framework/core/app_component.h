@@ -5,7 +5,7 @@
 
 #include "framework/core/component.h"
 
-namespace framework {
+namespace framework::core {
 
 // The framework's own version, which "toolkit_version" answers.
 inline constexpr std::string_view kFrameworkVersion = "0.1.0";
@@ -18,4 +18,4 @@ class AppComponent final : public Component {
   std::string_view name() const override { return "app"; }
 };
 
-}  // namespace framework
+}  // namespace framework::core

@@ -16,7 +16,7 @@
 #include "framework/json/value.h"
 #include "framework/semver/version.h"
 
-namespace framework {
+namespace framework::core {
 
 // Straight-alpha RGBA, rows top to bottom; a built-in image refers to constant pixels.
 struct Image {
@@ -85,4 +85,4 @@ struct AppContext {
   std::optional<std::vector<std::string>> global_api_scripts;
 };
 
-}  // namespace framework
+}  // namespace framework::core

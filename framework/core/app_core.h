@@ -12,7 +12,7 @@
 #include "framework/core/app.h"
 #include "framework/core/menu.h"
 
-namespace framework {
+namespace framework::core {
 
 // A fresh random invoke token for one launch, as hexadecimal text.
 std::string make_invoke_token();
@@ -63,4 +63,4 @@ struct AppCore {
 template <class R>
 R on_main_thread(Runtime& runtime, std::function<R()> op);
 
-}  // namespace framework
+}  // namespace framework::core

@@ -12,7 +12,7 @@
 #include "framework/text/unicode_text.h"
 #include "framework/url/url.h"
 
-namespace framework {
+namespace framework::core {
 namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
@@ -127,4 +127,4 @@ void AppCore::handle_call(const AppHandle& app, const std::string& label, IpcCal
   if (!invoke_handler || !invoke_handler(app, request)) request.reject(not_found(request.key));
 }
 
-}  // namespace framework
+}  // namespace framework::core

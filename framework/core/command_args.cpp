@@ -4,7 +4,7 @@
 
 #include "framework/json/typed_reader.h"
 
-namespace framework {
+namespace framework::core {
 
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view message) {
   std::string text = "invalid args `";
@@ -66,4 +66,4 @@ std::string state_not_managed(std::string_view key, std::string_view command,
   return text;
 }
 
-}  // namespace framework
+}  // namespace framework::core

@@ -15,7 +15,7 @@
 #include "framework/core/invoke.h"
 #include "framework/json/value.h"
 
-namespace framework {
+namespace framework::core {
 
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view message);
 
@@ -62,7 +62,7 @@ std::string state_not_managed(std::string_view key, std::string_view command,
 template <class T>
 Result<T*> state_arg(const AppHandle& app, const InvokeRequest& request, std::string_view key) {
   if (T* value = app.try_state<T>()) return value;
-  return make_error(state_not_managed(key, request.command, type_name(typeid(T))));
+  return make_error(state_not_managed(key, request.command, base::type_name(typeid(T))));
 }
 
-}  // namespace framework
+}  // namespace framework::core

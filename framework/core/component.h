@@ -12,7 +12,7 @@
 #include "framework/core/invoke.h"
 #include "framework/core/run_event.h"
 
-namespace framework {
+namespace framework::core {
 
 class AppHandle;
 
@@ -65,4 +65,4 @@ class NamedComponent final : public Component {
   std::string name_;
 };
 
-}  // namespace framework
+}  // namespace framework::core

@@ -6,7 +6,7 @@
 #include "framework/core/command_args.h"
 #include "framework/json/writer.h"
 
-namespace framework {
+namespace framework::core {
 namespace {
 
 // The payload as JSON text: absent means null.
@@ -94,4 +94,4 @@ EventComponent::EventComponent() {
   });
 }
 
-}  // namespace framework
+}  // namespace framework::core

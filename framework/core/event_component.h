@@ -10,7 +10,7 @@
 #include "framework/core/component.h"
 #include "framework/core/events.h"
 
-namespace framework {
+namespace framework::core {
 
 class EventComponent final : public Component {
  public:
@@ -31,4 +31,4 @@ class EventComponent final : public Component {
 std::string event_delivery_script(std::uint32_t handler, std::string_view event, EventId id,
                                   std::string_view payload_json);
 
-}  // namespace framework
+}  // namespace framework::core

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace framework {
+namespace framework::core {
 
 EventId EventBus::add(std::string name, EventListener listener, bool once) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -42,4 +42,4 @@ void EventBus::emit(std::string_view name, std::string_view payload) {
   for (auto& [id, listener] : targets) listener(Event{id, std::string(payload)});
 }
 
-}  // namespace framework
+}  // namespace framework::core

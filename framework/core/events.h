@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace framework {
+namespace framework::core {
 
 using EventId = std::uint32_t;
 
@@ -43,4 +43,4 @@ class EventBus {
   EventId next_id_ = 1;
 };
 
-}  // namespace framework
+}  // namespace framework::core

@@ -2,7 +2,7 @@
 
 #include "framework/json/writer.h"
 
-namespace framework {
+namespace framework::core {
 
 void InvokeRequest::resolve(const json::Value& value) const {
   respond(json::write(value));
@@ -24,4 +24,4 @@ void InvokeRequest::answer(const Status& status) const {
   }
 }
 
-}  // namespace framework
+}  // namespace framework::core

@@ -8,7 +8,7 @@
 #include "framework/base/result.h"
 #include "framework/json/value.h"
 
-namespace framework {
+namespace framework::core {
 
 class AppHandle;
 
@@ -35,4 +35,4 @@ struct InvokeRequest {
 // Returns whether it handled the command; an unhandled one is answered "Command X not found".
 using InvokeHandler = std::function<bool(const AppHandle&, InvokeRequest&)>;
 
-}  // namespace framework
+}  // namespace framework::core

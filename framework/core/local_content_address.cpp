@@ -6,7 +6,7 @@
 #include "framework/log/log.h"
 #include "framework/url/url.h"
 
-namespace framework {
+namespace framework::core {
 
 namespace {
 
@@ -55,4 +55,4 @@ SchemeResponse serve_local_content(const AppContext& context, std::string_view u
   return response;
 }
 
-}  // namespace framework
+}  // namespace framework::core

@@ -9,7 +9,7 @@
 #include "framework/core/windows.h"
 #include "framework/url/url.h"
 
-namespace framework {
+namespace framework::core {
 
 inline constexpr std::string_view kLocalContentScheme = "local-content";
 // What pages, the navigation policy and the application address see.
@@ -25,4 +25,4 @@ std::string web_address(std::string_view runtime_uri);
 // content-security policy.
 SchemeResponse serve_local_content(const AppContext& context, std::string_view uri);
 
-}  // namespace framework
+}  // namespace framework::core

@@ -5,7 +5,7 @@
 #include "framework/core/app_core.h"
 #include "framework/core/menu_resource.h"
 
-namespace framework {
+namespace framework::core {
 
 namespace {
 Error menu_error(std::string text) {
@@ -60,4 +60,4 @@ void MenuEvents::deliver(const AppHandle& app, const MenuEvent& event) {
   for (const MenuEventHandler& handler : handlers) handler(app, event);
 }
 
-}  // namespace framework
+}  // namespace framework::core

@@ -12,7 +12,7 @@
 #include "framework/base/result.h"
 #include "framework/core/runtime.h"
 
-namespace framework {
+namespace framework::core {
 
 class AppHandle;
 struct AppCore;
@@ -64,4 +64,4 @@ class MenuEvents {
   std::vector<MenuEventHandler> handlers_;
 };
 
-}  // namespace framework
+}  // namespace framework::core

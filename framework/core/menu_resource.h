@@ -6,7 +6,7 @@
 
 #include "framework/core/runtime.h"
 
-namespace framework {
+namespace framework::core {
 
 class MenuResource {
  public:
@@ -39,4 +39,4 @@ class MenuResource {
   std::uint64_t id_;
 };
 
-}  // namespace framework
+}  // namespace framework::core

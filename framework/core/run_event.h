@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace framework {
+namespace framework::core {
 
 class RunEvent {
  public:
@@ -48,4 +48,4 @@ class RunEvent {
   bool prevented_ = false;
 };
 
-}  // namespace framework
+}  // namespace framework::core

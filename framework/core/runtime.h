@@ -13,7 +13,7 @@
 
 #include "framework/base/result.h"
 
-namespace framework {
+namespace framework::core {
 
 class Windows;
 
@@ -117,4 +117,4 @@ class Runtime {
 // The runtime linked into this executable: runtime/gtk in the program, runtime/test in tests.
 Runtime& default_runtime();
 
-}  // namespace framework
+}  // namespace framework::core

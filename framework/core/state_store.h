@@ -10,7 +10,7 @@
 #include "framework/base/fatal.h"
 #include "framework/base/type_name.h"
 
-namespace framework {
+namespace framework::core {
 
 class StateStore {
  public:
@@ -20,7 +20,8 @@ class StateStore {
     std::lock_guard<std::mutex> lock(mutex_);
     auto [it, inserted] = values_.try_emplace(std::type_index(typeid(T)));
     if (!inserted) {
-      fatal_error("state for type '" + type_name(typeid(T)) + "' is already being managed");
+      base::fatal_error("state for type '" + base::type_name(typeid(T)) +
+                        "' is already being managed");
     }
     it->second = std::make_shared<T>(std::move(value));
   }
@@ -36,8 +37,8 @@ class StateStore {
   template <class T>
   T& get() const {
     if (T* value = try_get<T>()) return *value;
-    fatal_error("state not managed for type '" + type_name(typeid(T)) +
-                "'; use the builder's manage() before the value is used");
+    base::fatal_error("state not managed for type '" + base::type_name(typeid(T)) +
+                      "'; use the builder's manage() before the value is used");
   }
 
  private:
@@ -45,4 +46,4 @@ class StateStore {
   std::unordered_map<std::type_index, std::shared_ptr<void>> values_;
 };
 
-}  // namespace framework
+}  // namespace framework::core

@@ -9,7 +9,7 @@
 #include "framework/core/app_core.h"
 #include "framework/core/menu_resource.h"
 
-namespace framework {
+namespace framework::core {
 
 namespace {
 Error tray_error(std::string text) {
@@ -31,7 +31,7 @@ TrayIcon::TrayIcon(std::weak_ptr<AppCore> core, std::string id, TrayId runtime_i
 
 AppHandle TrayIcon::app_handle() const {
   std::shared_ptr<AppCore> core = core_.lock();
-  if (!core) fatal_error("a tray icon was used after its application ended");
+  if (!core) base::fatal_error("a tray icon was used after its application ended");
   return AppCore::handle_of(std::move(core));
 }
 
@@ -99,4 +99,4 @@ Result<TrayIcon> TrayIconBuilder::build(const AppHandle& app) {
   return TrayIcon(app.core_, id_, *created, menu_);
 }
 
-}  // namespace framework
+}  // namespace framework::core

@@ -10,7 +10,7 @@
 #include "framework/core/menu.h"
 #include "framework/core/runtime.h"
 
-namespace framework {
+namespace framework::core {
 
 using TrayIconEventHandler = std::function<void(const AppHandle& app, const TrayIconEvent& event)>;
 
@@ -62,4 +62,4 @@ class TrayIconBuilder {
   TrayIconEventHandler on_tray_icon_event_;
 };
 
-}  // namespace framework
+}  // namespace framework::core

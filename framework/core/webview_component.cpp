@@ -3,7 +3,7 @@
 #include "framework/core/app.h"
 #include "framework/core/command_args.h"
 
-namespace framework {
+namespace framework::core {
 namespace {
 
 // Each window holds one web view of the same label; "label" may name another one.
@@ -31,4 +31,4 @@ WebviewComponent::WebviewComponent() {
   add_command("set_webview_focus", on_webview(&WebviewWindow::set_focus));
 }
 
-}  // namespace framework
+}  // namespace framework::core

@@ -3,7 +3,7 @@
 
 #include "framework/core/component.h"
 
-namespace framework {
+namespace framework::core {
 
 class WebviewComponent final : public Component {
  public:
@@ -11,4 +11,4 @@ class WebviewComponent final : public Component {
   std::string_view name() const override { return "webview"; }
 };
 
-}  // namespace framework
+}  // namespace framework::core

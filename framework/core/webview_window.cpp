@@ -5,7 +5,7 @@
 #include "framework/core/app_core.h"
 #include "framework/core/local_content_address.h"
 
-namespace framework {
+namespace framework::core {
 
 namespace {
 // Window requests that the runtime refuses carry this prefix to the caller.
@@ -151,4 +151,4 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   return WebviewWindow(core_, settings_.label);
 }
 
-}  // namespace framework
+}  // namespace framework::core

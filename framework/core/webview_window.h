@@ -11,7 +11,7 @@
 #include "framework/core/windows.h"
 #include "framework/url/url.h"
 
-namespace framework {
+namespace framework::core {
 
 class AppHandle;
 struct AppCore;
@@ -66,4 +66,4 @@ class WebviewWindowBuilder {
   NavigationHandler on_navigation_;
 };
 
-}  // namespace framework
+}  // namespace framework::core

@@ -13,7 +13,7 @@
 
 #include "framework/base/result.h"
 
-namespace framework {
+namespace framework::core {
 
 using WindowId = std::uint64_t;
 
@@ -96,4 +96,4 @@ class Windows {
   virtual Result<bool> is_devtools_open(WindowId window) = 0;
 };
 
-}  // namespace framework
+}  // namespace framework::core

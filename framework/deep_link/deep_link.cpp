@@ -8,12 +8,12 @@
 #include "framework/json/value.h"
 #include "framework/json/writer.h"
 
-namespace framework {
+namespace framework::deep_link {
 
 namespace {
 
 // plugins["deep-link"].desktop.schemes; an absent entry means no schemes.
-Result<std::vector<std::string>> configured_schemes(const AppConfig& config) {
+Result<std::vector<std::string>> configured_schemes(const core::AppConfig& config) {
   std::vector<std::string> schemes;
   auto entry = config.plugins.find("deep-link");
   if (entry == config.plugins.end()) return schemes;
@@ -34,7 +34,7 @@ Result<std::vector<std::string>> configured_schemes(const AppConfig& config) {
 
 DeepLink::DeepLink() {
   // The page command: the links of this launch as a list of texts, or null.
-  add_command("get_current", [this](const AppHandle&, InvokeRequest& request) {
+  add_command("get_current", [this](const core::AppHandle&, core::InvokeRequest& request) {
     if (!current_) return request.resolve_null();
     json::Array links;
     for (const url::Url& link : *current_) links.emplace_back(std::string(link.href()));
@@ -46,12 +46,12 @@ DeepLink::DeepLink(std::vector<std::string> args) : DeepLink() {
   args_ = std::move(args);
 }
 
-Status DeepLink::initialize(AppHandle& app) {
+Status DeepLink::initialize(core::AppHandle& app) {
   Result<std::vector<std::string>> schemes = configured_schemes(app.context().config);
   if (!schemes) return std::move(schemes).take_error();
   schemes_ = std::move(schemes).value();
 
-  const std::vector<std::string>& args = args_ ? *args_ : process_args();
+  const std::vector<std::string>& args = args_ ? *args_ : base::process_args();
   if (args.size() != 2) return {};
   Result<url::Url> link = url::parse(args[1]);
   if (!link) return {};
@@ -64,4 +64,4 @@ Status DeepLink::initialize(AppHandle& app) {
   return {};
 }
 
-}  // namespace framework
+}  // namespace framework::deep_link

@@ -9,12 +9,12 @@
 #include "framework/core/component.h"
 #include "framework/url/url.h"
 
-namespace framework {
+namespace framework::deep_link {
 
 // Emitted with a JSON array of the links' texts.
 inline constexpr std::string_view kNewUrlEvent = "deep-link://new-url";
 
-class DeepLink final : public Component {
+class DeepLink final : public core::Component {
  public:
   DeepLink();
   // With this launch's arguments given instead of the process's own (tests).
@@ -23,7 +23,7 @@ class DeepLink final : public Component {
   std::string_view name() const override { return "deep-link"; }
   // Reads the schemes of the "deep-link" plugin entry and takes a link from the command line
   // when it is the only argument and has one of them.
-  Status initialize(AppHandle& app) override;
+  Status initialize(core::AppHandle& app) override;
 
   // The links this launch was started with, or nothing.
   const std::optional<std::vector<url::Url>>& current() const { return current_; }
@@ -35,4 +35,4 @@ class DeepLink final : public Component {
   std::optional<std::vector<url::Url>> current_;
 };
 
-}  // namespace framework
+}  // namespace framework::deep_link

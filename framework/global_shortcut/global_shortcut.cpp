@@ -4,21 +4,21 @@
 
 #include "framework/core/app_core.h"
 
-namespace framework {
+namespace framework::global_shortcut {
 
 std::string Shortcut::description() const {
   std::string text;
-  auto add = [&](HotkeyModifier m, const char* name) {
+  auto add = [&](core::HotkeyModifier m, const char* name) {
     if (modifiers & static_cast<std::uint8_t>(m)) text += name;
   };
-  add(HotkeyModifier::control, "Ctrl+");
-  add(HotkeyModifier::shift, "Shift+");
-  add(HotkeyModifier::alt, "Alt+");
-  add(HotkeyModifier::super, "Super+");
+  add(core::HotkeyModifier::control, "Ctrl+");
+  add(core::HotkeyModifier::shift, "Shift+");
+  add(core::HotkeyModifier::alt, "Alt+");
+  add(core::HotkeyModifier::super, "Super+");
   return text + key;
 }
 
-Status GlobalShortcut::initialize(AppHandle& app) {
+Status GlobalShortcut::initialize(core::AppHandle& app) {
   runtime_ = &app.runtime();
   core_ = app.core_;
   return {};
@@ -28,22 +28,22 @@ Status GlobalShortcut::register_shortcut(const Shortcut& shortcut, ShortcutHandl
   if (!runtime_) return make_error("the global-shortcut component is not initialised");
   // Systems repeat the press while keys are held; one press is passed on until the release.
   auto held = std::make_shared<bool>(false);
-  std::weak_ptr<AppCore> weak = core_;
-  auto on_event = [weak, shortcut, handler = std::move(handler), held](HotkeyState state) {
-    const bool pressed = state == HotkeyState::pressed;
+  std::weak_ptr<core::AppCore> weak = core_;
+  auto on_event = [weak, shortcut, handler = std::move(handler), held](core::HotkeyState state) {
+    const bool pressed = state == core::HotkeyState::pressed;
     if (pressed == *held) return;
     *held = pressed;
     auto core = weak.lock();
     if (!core || !handler) return;
-    handler(AppCore::handle_of(core), shortcut,
+    handler(core::AppCore::handle_of(core), shortcut,
             ShortcutEvent{pressed ? ShortcutState::pressed : ShortcutState::released});
   };
-  Result<HotkeyId> registered =
-      runtime_->register_hotkey(Hotkey{shortcut.modifiers, shortcut.key}, std::move(on_event));
+  Result<core::HotkeyId> registered = runtime_->register_hotkey(
+      core::Hotkey{shortcut.modifiers, shortcut.key}, std::move(on_event));
   if (registered) return {};
-  if (registered.error() == kHotkeyHeldElsewhere)
+  if (registered.error() == core::kHotkeyHeldElsewhere)
     return make_error("HotKey already registered: " + shortcut.description());
   return std::move(registered).take_error();
 }
 
-}  // namespace framework
+}  // namespace framework::global_shortcut

@@ -12,10 +12,12 @@
 #include "framework/core/component.h"
 #include "framework/core/runtime.h"
 
-namespace framework {
-
+namespace framework::core {
 class AppHandle;
 struct AppCore;
+}  // namespace framework::core
+
+namespace framework::global_shortcut {
 
 struct Shortcut {
   std::uint8_t modifiers = 0;  // HotkeyModifier bits
@@ -30,21 +32,21 @@ struct ShortcutEvent {
   ShortcutState state = ShortcutState::pressed;
 };
 
-using ShortcutHandler =
-    std::function<void(const AppHandle& app, const Shortcut& shortcut, const ShortcutEvent& event)>;
+using ShortcutHandler = std::function<void(const core::AppHandle& app, const Shortcut& shortcut,
+                                           const ShortcutEvent& event)>;
 
-class GlobalShortcut final : public Component {
+class GlobalShortcut final : public core::Component {
  public:
   std::string_view name() const override { return "global-shortcut"; }
-  Status initialize(AppHandle& app) override;
+  Status initialize(core::AppHandle& app) override;
 
   // Main thread. A combination another program holds fails with "HotKey already registered: "
   // and the description; any other refusal carries the system's text.
   Status register_shortcut(const Shortcut& shortcut, ShortcutHandler handler);
 
  private:
-  Runtime* runtime_ = nullptr;
-  std::weak_ptr<AppCore> core_;
+  core::Runtime* runtime_ = nullptr;
+  std::weak_ptr<core::AppCore> core_;
 };
 
-}  // namespace framework
+}  // namespace framework::global_shortcut

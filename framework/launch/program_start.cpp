@@ -28,7 +28,8 @@ Status start_program(std::string_view program, std::string_view parameters) {
   // glibc reports a failed exec here, so a missing installer is an error, not a silent exit.
   const int failed = ::posix_spawnp(&child, path.c_str(), nullptr, nullptr, argv.data(), environ);
   if (failed != 0) {
-    return make_error("could not start the installer `" + path + "`: " + os_error_text(failed));
+    return make_error("could not start the installer `" + path +
+                      "`: " + path::os_error_text(failed));
   }
   return {};
 }

@@ -14,7 +14,7 @@ namespace framework::log {
 namespace {
 
 Error system_error(int code) {
-  return make_error(os_error_text(code));
+  return make_error(path::os_error_text(code));
 }
 
 }  // namespace

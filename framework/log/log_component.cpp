@@ -24,7 +24,7 @@ void ignore_broken_pipes() {
 
 Result<std::string> folder_of(const LogOutput& output, std::string_view identifier) {
   if (output.kind == LogOutput::Kind::Folder) return output.folder;
-  Result<std::string> dir = app_log_dir(identifier);
+  Result<std::string> dir = path::app_log_dir(identifier);
   if (!dir) return make_error("cannot resolve the log directory: " + dir.error());
   return dir;
 }
@@ -33,18 +33,19 @@ Result<std::string> folder_of(const LogOutput& output, std::string_view identifi
 
 LogComponent::LogComponent(LogSettings settings) : settings_(std::move(settings)) {
   if (!settings_.clock) settings_.clock = [] { return std::chrono::system_clock::now(); };
-  add_command("log", [](const AppHandle&, InvokeRequest& request) {
-    auto number = command_arg(request, "level", read_integer);
+  add_command("log", [](const core::AppHandle&, core::InvokeRequest& request) {
+    auto number = core::command_arg(request, "level", core::read_integer);
     if (!number) return request.reject(number.error());
     std::optional<Level> level = webview_level(*number);
     if (!level) {
-      return request.reject(invalid_args("level", request.command,
-                                         "invalid value: integer `" + std::to_string(*number) +
-                                             "`, expected a log level from 1 to 5"));
+      return request.reject(core::invalid_args("level", request.command,
+                                               "invalid value: integer `" +
+                                                   std::to_string(*number) +
+                                                   "`, expected a log level from 1 to 5"));
     }
-    auto message = command_arg(request, "message", read_string);
+    auto message = core::command_arg(request, "message", core::read_string);
     if (!message) return request.reject(message.error());
-    auto location = optional_arg(request, "location", read_string);
+    auto location = core::optional_arg(request, "location", core::read_string);
     if (!location) return request.reject(location.error());
     log_from_webview(*level, *message, *location);
     request.resolve_null();
@@ -55,7 +56,7 @@ LogComponent::~LogComponent() {
   detach(*this);
 }
 
-Status LogComponent::initialize(AppHandle& app) {
+Status LogComponent::initialize(core::AppHandle& app) {
   return setup(app.context().config.identifier);
 }
 
@@ -71,7 +72,7 @@ Status LogComponent::setup(std::string_view identifier) {
     }
     Result<std::string> folder = folder_of(output, identifier);
     if (!folder) return std::move(folder).take_error();
-    if (Status created = create_dir_all(*folder); !created) {
+    if (Status created = path::create_dir_all(*folder); !created) {
       return make_error("cannot create the log directory " + *folder + ": " + created.error());
     }
     std::string path = *folder + "/" + output.file_name + ".log";

@@ -59,7 +59,7 @@ struct LogSettings {
   FileWriter::BeforeDelete before_delete;
 };
 
-class LogComponent final : public Component, public Logger {
+class LogComponent final : public core::Component, public Logger {
  public:
   explicit LogComponent(LogSettings settings);
   ~LogComponent();
@@ -68,7 +68,7 @@ class LogComponent final : public Component, public Logger {
 
   std::string_view name() const override { return "log"; }
   // Sets up with the folders named after the application identifier of the context.
-  Status initialize(AppHandle& app) override;
+  Status initialize(core::AppHandle& app) override;
 
   // Prepares every output in order (for a file: resolve and create its folder with parents,
   // open it for appending, start it anew if at the limit), then attaches this component as

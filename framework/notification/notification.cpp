@@ -6,14 +6,15 @@
 #include "framework/core/command_args.h"
 #include "framework/json/typed_reader.h"
 
-namespace framework {
+namespace framework::notification {
 namespace {
 
 // {"options": {"title": ..., "body": ...}}; the title is required.
-Status show_from(const AppHandle& app, const InvokeRequest& request, const json::Value& options) {
+Status show_from(const core::AppHandle& app, const core::InvokeRequest& request,
+                 const json::Value& options) {
   const json::Value* title = options.find("title");
   if (!title || !title->if_string()) {
-    return make_error(invalid_args("options", request.command, "missing field `title`"));
+    return make_error(core::invalid_args("options", request.command, "missing field `title`"));
   }
   std::string body;
   if (const json::Value* text = options.find("body"); text && text->if_string())
@@ -21,19 +22,21 @@ Status show_from(const AppHandle& app, const InvokeRequest& request, const json:
   return app.runtime().show_notification(*title->if_string(), body);
 }
 
-Component::Command show_one() {
-  return [](const AppHandle& app, InvokeRequest& request) {
-    auto options = command_arg(request, "options", [](const json::Value& v) -> Result<json::Value> {
-      if (!v.if_object()) return make_error(json::invalid_type(v, "struct NotificationOptions"));
-      return v;
-    });
+core::Component::Command show_one() {
+  return [](const core::AppHandle& app, core::InvokeRequest& request) {
+    auto options =
+        core::command_arg(request, "options", [](const json::Value& v) -> Result<json::Value> {
+          if (!v.if_object())
+            return make_error(json::invalid_type(v, "struct NotificationOptions"));
+          return v;
+        });
     if (!options) return request.reject(options.error());
     request.answer(show_from(app, request, *options));
   };
 }
 
-Component::Command answer_with(json::Value value) {
-  return [value = std::move(value)](const AppHandle&, InvokeRequest& request) {
+core::Component::Command answer_with(json::Value value) {
+  return [value = std::move(value)](const core::AppHandle&, core::InvokeRequest& request) {
     request.resolve(value);
   };
 }
@@ -43,12 +46,12 @@ Component::Command answer_with(json::Value value) {
 Notification::Notification() {
   add_command("notify", show_one());
   add_command("show", show_one());
-  add_command("batch", [](const AppHandle& app, InvokeRequest& request) {
-    auto list =
-        command_arg(request, "notifications", [](const json::Value& v) -> Result<json::Array> {
-          if (const json::Array* items = v.if_array()) return *items;
-          return make_error(json::invalid_type(v, "a sequence"));
-        });
+  add_command("batch", [](const core::AppHandle& app, core::InvokeRequest& request) {
+    auto list = core::command_arg(request, "notifications",
+                                  [](const json::Value& v) -> Result<json::Array> {
+                                    if (const json::Array* items = v.if_array()) return *items;
+                                    return make_error(json::invalid_type(v, "a sequence"));
+                                  });
     if (!list) return request.reject(list.error());
     for (const json::Value& options : *list) {
       if (Status shown = show_from(app, request, options); !shown)
@@ -70,4 +73,4 @@ Notification::Notification() {
   }
 }
 
-}  // namespace framework
+}  // namespace framework::notification

@@ -5,12 +5,12 @@
 
 #include "framework/core/component.h"
 
-namespace framework {
+namespace framework::notification {
 
-class Notification final : public Component {
+class Notification final : public core::Component {
  public:
   Notification();
   std::string_view name() const override { return "notification"; }
 };
 
-}  // namespace framework
+}  // namespace framework::notification

@@ -6,7 +6,7 @@
 #include "framework/core/command_args.h"
 #include "framework/opener/link_click_script.h"
 
-namespace framework {
+namespace framework::opener {
 namespace {
 
 // The "url" of each {"url": pattern} object of a scope list.
@@ -24,14 +24,14 @@ std::vector<url::Glob> url_globs(const std::vector<json::Value>& values) {
 }  // namespace
 
 Opener::Opener() {
-  add_command("open_url", [this](const AppHandle&, InvokeRequest& request) {
-    auto url = command_arg(request, "url", read_string);
+  add_command("open_url", [this](const core::AppHandle&, core::InvokeRequest& request) {
+    auto url = core::command_arg(request, "url", core::read_string);
     if (!url) return request.reject(url.error());
     if (!url_in_scope(*url)) return request.reject("Not allowed to open url " + *url);
     request.answer(open_url(*url));
   });
-  add_command("reveal_item_in_dir", [this](const AppHandle&, InvokeRequest& request) {
-    auto path = command_arg(request, "path", read_string);
+  add_command("reveal_item_in_dir", [this](const core::AppHandle&, core::InvokeRequest& request) {
+    auto path = core::command_arg(request, "path", core::read_string);
     if (!path) return request.reject(path.error());
     if (path->empty() || path->front() != '/') return request.reject("the path must be absolute");
     // The desktop's file manager is shown the folder that holds the item.
@@ -40,7 +40,7 @@ Opener::Opener() {
   });
 }
 
-Status Opener::initialize(AppHandle& app) {
+Status Opener::initialize(core::AppHandle& app) {
   runtime_ = &app.runtime();
   const auto& scopes = app.context().access_authority.global_scopes();
   if (auto it = scopes.find(name()); it != scopes.end()) {
@@ -54,7 +54,8 @@ std::string_view Opener::page_script() const {
   return kLinkClickScript;
 }
 
-void Opener::on_script_call_refused(const AppHandle& app, const InvokeRequest& request) {
+void Opener::on_script_call_refused(const core::AppHandle& app,
+                                    const core::InvokeRequest& request) {
   if (request.command != "open_url") return;
   const json::Value* address = request.args.find("url");
   if (!address || !address->if_string()) return;
@@ -96,4 +97,4 @@ std::string file_uri_for_path(std::string_view path) {
   return uri;
 }
 
-}  // namespace framework
+}  // namespace framework::opener

@@ -9,21 +9,24 @@
 #include "framework/core/component.h"
 #include "framework/url/glob.h"
 
-namespace framework {
-
+namespace framework::core {
 class Runtime;
+}  // namespace framework::core
 
-class Opener final : public Component {
+namespace framework::opener {
+
+class Opener final : public core::Component {
  public:
   Opener();
   std::string_view name() const override { return "opener"; }
   // Reads the global scope "opener" of the access table.
-  Status initialize(AppHandle& app) override;
+  Status initialize(core::AppHandle& app) override;
   // The link-click script.
   std::string_view page_script() const override;
   // A link click the script took over and the access check refused still reaches the
   // window's navigation policy, as a request for a new window.
-  void on_script_call_refused(const AppHandle& app, const InvokeRequest& request) override;
+  void on_script_call_refused(const core::AppHandle& app,
+                              const core::InvokeRequest& request) override;
 
   // No program is named and no shell is involved: the desktop picks the handler.
   Status open_url(std::string_view url) const;
@@ -33,7 +36,7 @@ class Opener final : public Component {
   bool url_in_scope(std::string_view url) const;
 
  private:
-  Runtime* runtime_ = nullptr;
+  core::Runtime* runtime_ = nullptr;
   std::vector<url::Glob> allowed_urls_;
   std::vector<url::Glob> denied_urls_;
 };
@@ -41,4 +44,4 @@ class Opener final : public Component {
 // A file: URI for an absolute path, percent-encoding what a URI path cannot hold.
 std::string file_uri_for_path(std::string_view path);
 
-}  // namespace framework
+}  // namespace framework::opener

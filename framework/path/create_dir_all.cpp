@@ -7,7 +7,7 @@
 
 #include "framework/path/os_error.h"
 
-namespace framework {
+namespace framework::path {
 namespace {
 
 bool is_directory(const std::string& path) {
@@ -42,4 +42,4 @@ Status create_dir_all(std::string_view path) {
   return {};
 }
 
-}  // namespace framework
+}  // namespace framework::path

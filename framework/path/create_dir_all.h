@@ -6,8 +6,8 @@
 
 #include "framework/base/result.h"
 
-namespace framework {
+namespace framework::path {
 
 Status create_dir_all(std::string_view path);
 
-}  // namespace framework
+}  // namespace framework::path

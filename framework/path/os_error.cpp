@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-namespace framework {
+namespace framework::path {
 
 std::string os_error_text(int code) {
   char buffer[256];
@@ -15,4 +15,4 @@ std::string os_error_text(int code) {
   return text;
 }
 
-}  // namespace framework
+}  // namespace framework::path

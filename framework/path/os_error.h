@@ -3,8 +3,8 @@
 
 #include <string>
 
-namespace framework {
+namespace framework::path {
 
 std::string os_error_text(int code);
 
-}  // namespace framework
+}  // namespace framework::path

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace framework {
+namespace framework::path {
 namespace {
 
 std::string_view env(const char* name) {
@@ -44,4 +44,4 @@ Result<std::string> app_log_dir(std::string_view identifier) {
   return dir;
 }
 
-}  // namespace framework
+}  // namespace framework::path

@@ -7,7 +7,7 @@
 
 #include "framework/base/result.h"
 
-namespace framework {
+namespace framework::path {
 
 // Failure text when neither variable gives a usable folder.
 inline constexpr std::string_view kUnknownPathError = "unknown path";
@@ -17,4 +17,4 @@ Result<std::string> app_local_data_dir(std::string_view identifier);
 // <local application-data folder>/<identifier>/logs
 Result<std::string> app_log_dir(std::string_view identifier);
 
-}  // namespace framework
+}  // namespace framework::path

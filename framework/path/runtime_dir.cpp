@@ -8,7 +8,7 @@
 
 #include "framework/path/os_error.h"
 
-namespace framework {
+namespace framework::path {
 namespace {
 
 // Anyone could have made the folder or be handed its name, so it is trusted only when no one
@@ -40,4 +40,4 @@ Result<std::string> user_runtime_dir() {
   return dir;
 }
 
-}  // namespace framework
+}  // namespace framework::path

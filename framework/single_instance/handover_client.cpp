@@ -48,7 +48,7 @@ Status check_server_user(int fd) {
   ucred peer{};
   socklen_t size = sizeof peer;
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
-    return make_error("cannot tell who serves the hand-over: " + os_error_text(errno));
+    return make_error("cannot tell who serves the hand-over: " + path::os_error_text(errno));
   }
   if (peer.uid != ::geteuid()) {
     return make_error("the hand-over socket is served by user id " + std::to_string(peer.uid) +
@@ -72,7 +72,7 @@ Result<Answer> send_and_wait(int fd, std::string_view message, Clock::time_point
       ::close(fd);
       return Answer::closed_unanswered;
     } else if (n < 0 && errno != EINTR) {
-      return fail("cannot send the hand-over: " + os_error_text(errno));
+      return fail("cannot send the hand-over: " + path::os_error_text(errno));
     }
   }
   for (;;) {

@@ -67,7 +67,7 @@ Result<std::unique_ptr<HandoverListener>> HandoverListener::listen(std::string p
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return make_error("cannot create a socket: " + os_error_text(errno));
+  if (fd < 0) return make_error("cannot create a socket: " + path::os_error_text(errno));
   // A file left by an instance that died; the lock says no one serves it any more.
   ::unlink(path.c_str());
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
@@ -75,7 +75,7 @@ Result<std::unique_ptr<HandoverListener>> HandoverListener::listen(std::string p
     const int error = errno;
     ::close(fd);
     ::unlink(path.c_str());
-    return make_error("cannot listen at " + path + ": " + os_error_text(error));
+    return make_error("cannot listen at " + path + ": " + path::os_error_text(error));
   }
   return std::unique_ptr<HandoverListener>(new HandoverListener(std::move(path), fd));
 }

@@ -20,7 +20,7 @@
 #include "framework/single_instance/handover_text.h"
 #include "framework/text/unicode_text.h"
 
-namespace framework {
+namespace framework::single_instance {
 
 namespace {
 
@@ -54,9 +54,9 @@ SingleInstance::~SingleInstance() {
   release();
 }
 
-Status SingleInstance::initialize(AppHandle& app) {
+Status SingleInstance::initialize(core::AppHandle& app) {
   // Without a place for the lock and the socket, this launch runs on its own.
-  Result<std::string> dir = user_runtime_dir();
+  Result<std::string> dir = path::user_runtime_dir();
   if (!dir) {
     log::warn(kLogTarget, "no single-instance hand-over: " + dir.error());
     return {};
@@ -67,7 +67,7 @@ Status SingleInstance::initialize(AppHandle& app) {
   lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock_fd_ < 0) {
     log::warn(kLogTarget,
-              "no single-instance hand-over: " + lock_path + ": " + os_error_text(errno));
+              "no single-instance hand-over: " + lock_path + ": " + path::os_error_text(errno));
     return {};
   }
 
@@ -104,34 +104,34 @@ Status SingleInstance::initialize(AppHandle& app) {
 }
 
 Result<single_instance::Answer> SingleInstance::hand_over(
-    AppHandle& app, int connection, std::chrono::steady_clock::time_point deadline) {
+    core::AppHandle& app, int connection, std::chrono::steady_clock::time_point deadline) {
   if (Status checked = single_instance::check_server_user(connection); !checked) {
     ::close(connection);
     return std::move(checked).take_error();
   }
-  const std::string text = single_instance::encode_handover_text(working_directory_text(),
-                                                                 args_ ? *args_ : process_args());
+  const std::string text = single_instance::encode_handover_text(
+      working_directory_text(), args_ ? *args_ : base::process_args());
   Result<single_instance::Answer> answer = single_instance::send_and_wait(
       connection, single_instance::encode_message(single_instance::kHandoverTag, text), deadline);
   if (!answer || *answer == single_instance::Answer::closed_unanswered) return answer;
   app.cleanup_before_exit();
-  end_process(0);
+  base::end_process(0);
 }
 
-void SingleInstance::on_run_event(AppHandle& app, const RunEvent& event) {
-  if (event.kind() == RunEvent::Kind::Ready && listener_) {
-    Runtime* runtime = &app.runtime();
+void SingleInstance::on_run_event(core::AppHandle& app, const core::RunEvent& event) {
+  if (event.kind() == core::RunEvent::Kind::Ready && listener_) {
+    core::Runtime* runtime = &app.runtime();
     listener_->start([runtime, weak = app.weak(), callback = callback_](
                          single_instance::Handover handover, std::function<void()> acknowledge) {
       runtime->post([weak, callback, handover = std::move(handover),
                      acknowledge = std::move(acknowledge)]() mutable {
-        if (std::optional<AppHandle> handle = weak.lock(); handle && callback) {
+        if (std::optional<core::AppHandle> handle = weak.lock(); handle && callback) {
           callback(*handle, std::move(handover.args), std::move(handover.working_directory));
         }
         acknowledge();
       });
     });
-  } else if (event.kind() == RunEvent::Kind::Exit) {
+  } else if (event.kind() == core::RunEvent::Kind::Exit) {
     release();
   }
 }
@@ -143,4 +143,4 @@ void SingleInstance::release() {
   lock_fd_ = -1;
 }
 
-}  // namespace framework
+}  // namespace framework::single_instance

@@ -13,12 +13,12 @@
 #include "framework/single_instance/handover_client.h"
 #include "framework/single_instance/handover_listener.h"
 
-namespace framework {
+namespace framework::single_instance {
 
-class SingleInstance final : public Component {
+class SingleInstance final : public core::Component {
  public:
   // Runs on the main thread for each later launch.
-  using Callback = std::function<void(AppHandle& app, std::vector<std::string> args,
+  using Callback = std::function<void(core::AppHandle& app, std::vector<std::string> args,
                                       std::string working_directory)>;
 
   explicit SingleInstance(Callback callback);
@@ -29,15 +29,15 @@ class SingleInstance final : public Component {
   std::string_view name() const override { return "single-instance"; }
   // A later launch ends here with status 0 once the running instance has acknowledged; one
   // that closes unanswered leaves this launch to take the lock and run as the instance.
-  Status initialize(AppHandle& app) override;
-  void on_run_event(AppHandle& app, const RunEvent& event) override;
+  Status initialize(core::AppHandle& app) override;
+  void on_run_event(core::AppHandle& app, const core::RunEvent& event) override;
 
   // Whether this launch holds the instance lock and serves later launches.
   bool serves_later_launches() const { return listener_ != nullptr; }
 
  private:
   // Ends the process once acknowledged.
-  Result<single_instance::Answer> hand_over(AppHandle& app, int connection,
+  Result<single_instance::Answer> hand_over(core::AppHandle& app, int connection,
                                             std::chrono::steady_clock::time_point deadline);
   void release();
 
@@ -47,4 +47,4 @@ class SingleInstance final : public Component {
   std::unique_ptr<single_instance::HandoverListener> listener_;
 };
 
-}  // namespace framework
+}  // namespace framework::single_instance

@@ -59,9 +59,9 @@ class AsyncRuntime {
     try {
       task();
     } catch (const std::exception& e) {
-      fatal_error(std::string("a task of the async runtime failed: ") + e.what());
+      base::fatal_error(std::string("a task of the async runtime failed: ") + e.what());
     } catch (...) {
-      fatal_error("a task of the async runtime failed");
+      base::fatal_error("a task of the async runtime failed");
     }
   }
 

@@ -8,9 +8,9 @@ namespace {
 // The library's soname: its ABI has kept this number since 2006.
 constexpr const char* kCurlSoname = "libcurl.so.4";
 
-FunctionTable<CurlLibrary> open_curl() {
-  auto loaded =
-      load_functions<CurlLibrary>(kCurlSoname, [](const SharedLibrary& l, CurlLibrary& c) {
+base::FunctionTable<CurlLibrary> open_curl() {
+  auto loaded = base::load_functions<CurlLibrary>(
+      kCurlSoname, [](const base::SharedLibrary& l, CurlLibrary& c) {
         return l.find("curl_global_init", c.global_init) && l.find("curl_easy_init", c.easy_init) &&
                l.find("curl_easy_setopt", c.easy_setopt) &&
                l.find("curl_easy_perform", c.easy_perform) &&
@@ -29,7 +29,7 @@ FunctionTable<CurlLibrary> open_curl() {
 }  // namespace
 
 Result<const CurlLibrary*> curl_library() {
-  static const FunctionTable<CurlLibrary> loaded = open_curl();
+  static const base::FunctionTable<CurlLibrary> loaded = open_curl();
   if (!loaded.error.empty()) return make_error(loaded.error);
   return &loaded.table;
 }

@@ -26,7 +26,7 @@ Result<std::filesystem::path> make_update_directory(std::string_view app_name,
                                                     std::string_view version) {
   std::error_code ec;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-  if (ec) return make_error(os_error_text(ec.value()));
+  if (ec) return make_error(path::os_error_text(ec.value()));
   static constexpr char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   int last_error = EEXIST;
@@ -37,12 +37,12 @@ Result<std::filesystem::path> make_update_directory(std::string_view app_name,
     if (::mkdir(directory.c_str(), 0700) == 0) return directory;
     last_error = errno;
   }
-  return make_error(os_error_text(last_error));
+  return make_error(path::os_error_text(last_error));
 }
 
 Status write_file(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-  if (fd < 0) return make_error(os_error_text(errno));
+  if (fd < 0) return make_error(path::os_error_text(errno));
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -50,11 +50,11 @@ Status write_file(const std::filesystem::path& path, std::span<const std::uint8_
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      return make_error(os_error_text(error));
+      return make_error(path::os_error_text(error));
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return make_error(os_error_text(errno));
+  if (::close(fd) != 0) return make_error(path::os_error_text(errno));
   return {};
 }
 

@@ -50,7 +50,7 @@ Status Updater::download_and_install(const FoundUpdate& update, const ChunkCallb
   return launch_installer(settings_, update.version, response->body);
 }
 
-Result<Updater> updater(const AppHandle& app) {
+Result<Updater> updater(const core::AppHandle& app) {
   if (!app.component<UpdaterComponent>())
     return make_error("the updater component is not registered");
   UpdaterSettings settings;
@@ -63,22 +63,22 @@ Result<Updater> updater(const AppHandle& app) {
   settings.current_version = app.context().package.version;
   settings.app_name = app.context().package.name;
   settings.package_kind = package_kind();
-  settings.current_args = process_args();
+  settings.current_args = base::process_args();
   settings.on_before_exit = &cleanup_before_exit;
   settings.runtime = &app.runtime();
-  settings.end_process = [](int code) { framework::end_process(code); };
+  settings.end_process = [](int code) { framework::base::end_process(code); };
   return Updater(std::move(settings));
 }
 
-void restart(const AppHandle& app) {
+void restart(const core::AppHandle& app) {
   (void)app;
   cleanup_before_exit();
-  std::vector<std::string> args = process_args();
+  std::vector<std::string> args = base::process_args();
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   ::execv("/proc/self/exe", argv.data());
-  fatal_error("failed to restart the application: " + os_error_text(errno));
+  base::fatal_error("failed to restart the application: " + path::os_error_text(errno));
 }
 
 }  // namespace framework::updater

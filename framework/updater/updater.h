@@ -17,7 +17,7 @@
 namespace framework::updater {
 
 // Registered with the application so updaters can be obtained from its handle.
-class UpdaterComponent final : public Component {
+class UpdaterComponent final : public core::Component {
  public:
   std::string_view name() const override { return kComponentName; }
 };
@@ -40,9 +40,9 @@ class Updater {
 };
 
 // A new updater from the application's configuration, package and command line.
-Result<Updater> updater(const AppHandle& app);
+Result<Updater> updater(const core::AppHandle& app);
 
 // Starts the program again with its recorded arguments; does not come back.
-[[noreturn]] void restart(const AppHandle& app);
+[[noreturn]] void restart(const core::AppHandle& app);
 
 }  // namespace framework::updater

@@ -11,7 +11,7 @@
 #include "framework/semver/version.h"
 #include "framework/updater/package_kind.h"
 
-namespace framework {
+namespace framework::core {
 class Runtime;
 }
 
@@ -29,7 +29,7 @@ struct UpdaterSettings {
   std::vector<std::string> current_args;
   std::function<void()> on_before_exit;
   // Where the installer is started; the process ends through `end_process`.
-  Runtime* runtime = nullptr;
+  core::Runtime* runtime = nullptr;
   std::function<void(int)> end_process;
 };
 

@@ -58,7 +58,7 @@ Status write_entry(const ZipLibrary& api, zip_t* archive, zip_uint64_t index,
                                                  EntryCloser{&api});
   if (!entry) return make_error(zip_error_text(api, api.get_error(archive)));
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-  if (fd < 0) return make_error(os_error_text(errno));
+  if (fd < 0) return make_error(path::os_error_text(errno));
   std::vector<char> buffer(1 << 16);
   Status status;
   for (;;) {
@@ -72,14 +72,14 @@ Status write_entry(const ZipLibrary& api, zip_t* archive, zip_uint64_t index,
       const ssize_t w = ::write(fd, buffer.data() + done, static_cast<std::size_t>(n - done));
       if (w < 0) {
         if (errno == EINTR) continue;
-        status = make_error(os_error_text(errno));
+        status = make_error(path::os_error_text(errno));
         break;
       }
       done += w;
     }
     if (!status) break;
   }
-  if (::close(fd) != 0 && status) status = make_error(os_error_text(errno));
+  if (::close(fd) != 0 && status) status = make_error(path::os_error_text(errno));
   return status;
 }
 
@@ -126,7 +126,7 @@ Status extract_zip(std::span<const std::uint8_t> data, const std::filesystem::pa
     const std::filesystem::path target = directory / std::filesystem::path(name).relative_path();
     std::error_code ec;
     std::filesystem::create_directories(is_directory ? target : target.parent_path(), ec);
-    if (ec) return make_error(os_error_text(ec.value()));
+    if (ec) return make_error(path::os_error_text(ec.value()));
     if (is_directory) continue;
     if (Status written = write_entry(api, archive.get(), index, target); !written) return written;
   }

@@ -11,8 +11,8 @@ constexpr const char* kZipSoname = "libzip.so.4";
 }  // namespace
 
 Result<const ZipLibrary*> zip_library() {
-  static const FunctionTable<ZipLibrary> loaded =
-      load_functions<ZipLibrary>(kZipSoname, [](const SharedLibrary& l, ZipLibrary& z) {
+  static const base::FunctionTable<ZipLibrary> loaded =
+      base::load_functions<ZipLibrary>(kZipSoname, [](const base::SharedLibrary& l, ZipLibrary& z) {
         return l.find("zip_discard", z.discard) && l.find("zip_fclose", z.fclose) &&
                l.find("zip_error_fini", z.error_fini) && l.find("zip_error_init", z.error_init) &&
                l.find("zip_error_strerror", z.error_strerror) &&

@@ -17,8 +17,8 @@ constexpr const char* kIcuCommon = "libicuuc.so." U_ICU_VERSION_SHORT;
 }  // namespace
 
 Result<const IcuLibrary*> icu_library() {
-  static const FunctionTable<IcuLibrary> loaded =
-      load_functions<IcuLibrary>(kIcuCommon, [](const SharedLibrary& l, IcuLibrary& icu) {
+  static const base::FunctionTable<IcuLibrary> loaded = base::load_functions<IcuLibrary>(
+      kIcuCommon, [](const base::SharedLibrary& l, IcuLibrary& icu) {
         return l.find(BRM_ICU_NAME(u_hasBinaryProperty), icu.has_binary_property) &&
                l.find(BRM_ICU_NAME(uidna_openUTS46), icu.open_uts46) &&
                l.find(BRM_ICU_NAME(uidna_nameToASCII_UTF8), icu.name_to_ascii_utf8);

@@ -5,7 +5,7 @@
 
 #include "framework/base/fatal.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 namespace {
 
 constexpr const char* kInterface = "com.canonical.dbusmenu";
@@ -161,7 +161,7 @@ void DbusMenu::activate(std::int32_t id) const {
   try {
     (*on_activate)();
   } catch (const std::exception& e) {
-    framework::fatal_error(std::string("a menu handler failed: ") + e.what());
+    framework::base::fatal_error(std::string("a menu handler failed: ") + e.what());
   }
 }
 
@@ -259,4 +259,4 @@ GVariant* DbusMenu::on_get_property(GDBusConnection*, const char*, const char*, 
   return nullptr;
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -10,7 +10,7 @@
 
 #include "runtime/gtk/menus.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 class DbusMenu {
  public:
@@ -49,4 +49,4 @@ class DbusMenu {
   std::int32_t first_id_ = 1;
 };
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

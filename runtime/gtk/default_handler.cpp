@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 framework::Status launch_default_handler(std::string_view uri) {
   g_autoptr(GError) error = nullptr;
@@ -17,4 +17,4 @@ framework::Status launch_default_handler(std::string_view uri) {
   return {};
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

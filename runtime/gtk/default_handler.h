@@ -5,8 +5,8 @@
 
 #include "framework/base/result.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 framework::Status launch_default_handler(std::string_view uri);
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -5,7 +5,7 @@
 // libnotify declares no cleanup of its own for g_autoptr.
 G_DEFINE_AUTOPTR_CLEANUP_FUNC(NotifyNotification, g_object_unref)
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 framework::Status show_desktop_notification(const std::string& title, const std::string& body) {
   // The service is looked up on first use, so a session without one costs nothing at start.
@@ -19,4 +19,4 @@ framework::Status show_desktop_notification(const std::string& title, const std:
   return framework::make_error(error ? error->message : "the notification could not be shown");
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -5,8 +5,8 @@
 
 #include "framework/base/result.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 framework::Status show_desktop_notification(const std::string& title, const std::string& body);
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -12,7 +12,7 @@
 #include "runtime/gtk/desktop_notification.h"
 #include "runtime/gtk/web_views_module.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 namespace {
 
 using framework::make_error;
@@ -24,9 +24,9 @@ gboolean run_posted_task(gpointer data) {
   try {
     (*static_cast<std::function<void()>*>(data))();
   } catch (const std::exception& e) {
-    framework::fatal_error(std::string("a task on the main thread failed: ") + e.what());
+    framework::base::fatal_error(std::string("a task on the main thread failed: ") + e.what());
   } catch (...) {
-    framework::fatal_error("a task on the main thread failed");
+    framework::base::fatal_error("a task on the main thread failed");
   }
   return G_SOURCE_REMOVE;
 }
@@ -85,10 +85,10 @@ bool GtkRuntime::is_main_thread() const {
   return std::this_thread::get_id() == main_thread_;
 }
 
-Result<framework::Windows*> GtkRuntime::windows() {
+Result<framework::core::Windows*> GtkRuntime::windows() {
   if (!initialised_) return make_error("the runtime is not initialised");
   if (windows_) return windows_.get();
-  Result<std::unique_ptr<framework::Windows>> loaded = load_web_views();
+  Result<std::unique_ptr<framework::core::Windows>> loaded = load_web_views();
   if (!loaded) return std::move(loaded).take_error();
   windows_ = std::move(loaded).value();
   return windows_.get();
@@ -106,37 +106,39 @@ Status GtkRuntime::show_notification(const std::string& title, const std::string
   return show_desktop_notification(title, body);
 }
 
-Result<framework::MenuItemId> GtkRuntime::create_menu_item(
-    const framework::MenuItemSettings& settings, std::function<void()> on_activate) {
+Result<framework::core::MenuItemId> GtkRuntime::create_menu_item(
+    const framework::core::MenuItemSettings& settings, std::function<void()> on_activate) {
   if (!initialised_) return make_error("the runtime is not initialised");
   return menus_.create_item(settings, std::move(on_activate));
 }
 
-Result<framework::MenuId> GtkRuntime::create_menu(const std::vector<framework::MenuItemId>& items) {
+Result<framework::core::MenuId> GtkRuntime::create_menu(
+    const std::vector<framework::core::MenuItemId>& items) {
   if (!initialised_) return make_error("the runtime is not initialised");
   return menus_.create_menu(items);
 }
 
-void GtkRuntime::release_menu_item(framework::MenuItemId item) {
+void GtkRuntime::release_menu_item(framework::core::MenuItemId item) {
   menus_.release_item(item);
 }
 
-void GtkRuntime::release_menu(framework::MenuId menu) {
+void GtkRuntime::release_menu(framework::core::MenuId menu) {
   menus_.release_menu(menu);
 }
 
-Result<framework::TrayId> GtkRuntime::create_tray_icon(const framework::TrayIconSettings& settings,
-                                                       std::optional<framework::MenuId> menu,
-                                                       framework::TrayCallbacks callbacks) {
+Result<framework::core::TrayId> GtkRuntime::create_tray_icon(
+    const framework::core::TrayIconSettings& settings, std::optional<framework::core::MenuId> menu,
+    framework::core::TrayCallbacks callbacks) {
   if (!initialised_) return make_error("the runtime is not initialised");
   std::shared_ptr<Menus::Menu> shown;
   if (menu && !(shown = menus_.hold(*menu))) return make_error("no such menu");
-  framework::TrayId id = next_id_++;
+  framework::core::TrayId id = next_id_++;
   trays_.emplace(id, std::make_unique<TrayHost>(settings, std::move(shown), std::move(callbacks)));
   return id;
 }
 
-Status GtkRuntime::set_tray_menu(framework::TrayId tray, std::optional<framework::MenuId> menu) {
+Status GtkRuntime::set_tray_menu(framework::core::TrayId tray,
+                                 std::optional<framework::core::MenuId> menu) {
   auto it = trays_.find(tray);
   if (it == trays_.end()) return make_error("no tray icon with id " + std::to_string(tray));
   std::shared_ptr<Menus::Menu> shown;
@@ -145,26 +147,27 @@ Status GtkRuntime::set_tray_menu(framework::TrayId tray, std::optional<framework
   return {};
 }
 
-Result<framework::HotkeyId> GtkRuntime::register_hotkey(
-    const framework::Hotkey& hotkey, std::function<void(framework::HotkeyState)> on_event) {
+Result<framework::core::HotkeyId> GtkRuntime::register_hotkey(
+    const framework::core::Hotkey& hotkey,
+    std::function<void(framework::core::HotkeyState)> on_event) {
   if (!initialised_) return make_error("the runtime is not initialised");
   if (!X11Hotkeys::available()) return portal_shortcuts_.add(hotkey, std::move(on_event));
   return hotkeys_.add(hotkey, std::move(on_event));
 }
 
-Status GtkRuntime::unregister_hotkey(framework::HotkeyId hotkey) {
+Status GtkRuntime::unregister_hotkey(framework::core::HotkeyId hotkey) {
   if (!X11Hotkeys::available()) return portal_shortcuts_.remove(hotkey);
   return hotkeys_.remove(hotkey);
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk
 
-namespace framework {
+namespace framework::core {
 
 Runtime& default_runtime() {
   // Never destroyed: windows and the toolkit must not be torn down by static destructors.
-  static auto* runtime = new runtime_gtk::GtkRuntime();
+  static auto* runtime = new runtime::gtk::GtkRuntime();
   return *runtime;
 }
 
-}  // namespace framework
+}  // namespace framework::core

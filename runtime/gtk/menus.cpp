@@ -6,7 +6,7 @@
 
 #include "framework/base/fatal.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 namespace {
 
 using framework::make_error;
@@ -16,7 +16,7 @@ void on_item_activate(GtkMenuItem*, gpointer data) {
   try {
     (**static_cast<Callback*>(data))();
   } catch (const std::exception& e) {
-    framework::fatal_error(std::string("a menu handler failed: ") + e.what());
+    framework::base::fatal_error(std::string("a menu handler failed: ") + e.what());
   }
 }
 
@@ -46,15 +46,15 @@ GtkMenu* Menus::Menu::widget() {
   return widget_;
 }
 
-framework::Result<framework::MenuItemId> Menus::create_item(
-    const framework::MenuItemSettings& settings, std::function<void()> on_activate) {
+framework::Result<framework::core::MenuItemId> Menus::create_item(
+    const framework::core::MenuItemSettings& settings, std::function<void()> on_activate) {
   if (settings.accelerator) {
     guint key = 0;
     GdkModifierType mods{};
     gtk_accelerator_parse(settings.accelerator->c_str(), &key, &mods);
     if (key == 0) return make_error("invalid accelerator `" + *settings.accelerator + "`");
   }
-  framework::MenuItemId id = next_id_++;
+  framework::core::MenuItemId id = next_id_++;
   items_.emplace(id,
                  ItemEntry{Item{settings.id, settings.text, settings.enabled,
                                 std::make_shared<std::function<void()>>(std::move(on_activate))},
@@ -62,10 +62,10 @@ framework::Result<framework::MenuItemId> Menus::create_item(
   return id;
 }
 
-framework::Result<framework::MenuId> Menus::create_menu(
-    const std::vector<framework::MenuItemId>& items) {
+framework::Result<framework::core::MenuId> Menus::create_menu(
+    const std::vector<framework::core::MenuItemId>& items) {
   std::vector<ItemEntry*> entries;
-  for (framework::MenuItemId id : items) {
+  for (framework::core::MenuItemId id : items) {
     auto it = items_.find(id);
     if (it == items_.end()) return make_error("no menu item with id " + std::to_string(id));
     if (it->second.in_menu) return make_error("the menu item is in another menu");
@@ -77,22 +77,22 @@ framework::Result<framework::MenuId> Menus::create_menu(
     entry->in_menu = true;
     shown.push_back(entry->item);
   }
-  framework::MenuId id = next_id_++;
+  framework::core::MenuId id = next_id_++;
   menus_.emplace(id, std::make_shared<Menu>(std::move(shown)));
   return id;
 }
 
-void Menus::release_item(framework::MenuItemId item) {
+void Menus::release_item(framework::core::MenuItemId item) {
   items_.erase(item);  // a menu it is in keeps its own copy
 }
 
-void Menus::release_menu(framework::MenuId menu) {
+void Menus::release_menu(framework::core::MenuId menu) {
   menus_.erase(menu);
 }
 
-std::shared_ptr<Menus::Menu> Menus::hold(framework::MenuId menu) const {
+std::shared_ptr<Menus::Menu> Menus::hold(framework::core::MenuId menu) const {
   auto it = menus_.find(menu);
   return it == menus_.end() ? nullptr : it->second;
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -13,7 +13,7 @@
 
 #include "framework/core/runtime.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 class Menus {
  public:
@@ -40,13 +40,14 @@ class Menus {
     GtkMenu* widget_ = nullptr;
   };
 
-  framework::Result<framework::MenuItemId> create_item(const framework::MenuItemSettings& settings,
-                                                       std::function<void()> on_activate);
-  framework::Result<framework::MenuId> create_menu(const std::vector<framework::MenuItemId>& items);
-  void release_item(framework::MenuItemId item);
-  void release_menu(framework::MenuId menu);
+  framework::Result<framework::core::MenuItemId> create_item(
+      const framework::core::MenuItemSettings& settings, std::function<void()> on_activate);
+  framework::Result<framework::core::MenuId> create_menu(
+      const std::vector<framework::core::MenuItemId>& items);
+  void release_item(framework::core::MenuItemId item);
+  void release_menu(framework::core::MenuId menu);
   // Null when there is no such menu.
-  std::shared_ptr<Menu> hold(framework::MenuId menu) const;
+  std::shared_ptr<Menu> hold(framework::core::MenuId menu) const;
 
  private:
   struct ItemEntry {
@@ -54,8 +55,8 @@ class Menus {
     bool in_menu = false;  // an item belongs to one menu only
   };
   std::uint64_t next_id_ = 1;
-  std::map<framework::MenuItemId, ItemEntry> items_;
-  std::map<framework::MenuId, std::shared_ptr<Menu>> menus_;
+  std::map<framework::core::MenuItemId, ItemEntry> items_;
+  std::map<framework::core::MenuId, std::shared_ptr<Menu>> menus_;
 };
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

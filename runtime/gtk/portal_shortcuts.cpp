@@ -8,7 +8,7 @@
 
 #include "framework/base/fatal.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 namespace {
 
 using framework::make_error;
@@ -111,17 +111,17 @@ Result<GVariant*> request(GDBusConnection* bus, const char* method, GVariant* pa
 }
 
 // Ids and texts from the combination itself: this runtime does not know what a shortcut does.
-PortalShortcuts::Shortcut shortcut_of(const framework::Hotkey& hotkey) {
+PortalShortcuts::Shortcut shortcut_of(const framework::core::Hotkey& hotkey) {
   PortalShortcuts::Shortcut s;
   struct Modifier {
-    framework::HotkeyModifier bit;
+    framework::core::HotkeyModifier bit;
     const char* trigger;
     const char* text;
   };
-  for (const Modifier& m : {Modifier{framework::HotkeyModifier::control, "CTRL", "Ctrl"},
-                            Modifier{framework::HotkeyModifier::shift, "SHIFT", "Shift"},
-                            Modifier{framework::HotkeyModifier::alt, "ALT", "Alt"},
-                            Modifier{framework::HotkeyModifier::super, "LOGO", "Super"}}) {
+  for (const Modifier& m : {Modifier{framework::core::HotkeyModifier::control, "CTRL", "Ctrl"},
+                            Modifier{framework::core::HotkeyModifier::shift, "SHIFT", "Shift"},
+                            Modifier{framework::core::HotkeyModifier::alt, "ALT", "Alt"},
+                            Modifier{framework::core::HotkeyModifier::super, "LOGO", "Super"}}) {
     if (!(hotkey.modifiers & static_cast<std::uint8_t>(m.bit))) continue;
     s.trigger += std::string(m.trigger) + "+";
     s.description += std::string(m.text) + "+";
@@ -151,11 +151,12 @@ PortalShortcuts::~PortalShortcuts() {
   g_object_unref(bus_);
 }
 
-Result<framework::HotkeyId> PortalShortcuts::add(
-    const framework::Hotkey& hotkey, std::function<void(framework::HotkeyState)> on_event) {
+Result<framework::core::HotkeyId> PortalShortcuts::add(
+    const framework::core::Hotkey& hotkey,
+    std::function<void(framework::core::HotkeyState)> on_event) {
   Shortcut shortcut = shortcut_of(hotkey);
   for (const auto& [id, s] : shortcuts_)
-    if (s.id == shortcut.id) return make_error(framework::kHotkeyHeldElsewhere);
+    if (s.id == shortcut.id) return make_error(framework::core::kHotkeyHeldElsewhere);
   if (!bus_) {
     g_autoptr(GError) error = nullptr;
     bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -168,8 +169,8 @@ Result<framework::HotkeyId> PortalShortcuts::add(
         bus_, nullptr, kShortcuts, "Deactivated", kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
         on_signal, this, nullptr);
   }
-  std::map<framework::HotkeyId, Shortcut> wanted = shortcuts_;
-  const framework::HotkeyId id = next_id_;
+  std::map<framework::core::HotkeyId, Shortcut> wanted = shortcuts_;
+  const framework::core::HotkeyId id = next_id_;
   shortcut.on_event = std::move(on_event);
   wanted.emplace(id, std::move(shortcut));
   if (Status bound = bind(wanted); !bound) return std::move(bound).take_error();
@@ -178,10 +179,10 @@ Result<framework::HotkeyId> PortalShortcuts::add(
   return id;
 }
 
-Status PortalShortcuts::remove(framework::HotkeyId id) {
+Status PortalShortcuts::remove(framework::core::HotkeyId id) {
   auto it = shortcuts_.find(id);
   if (it == shortcuts_.end()) return make_error("no shortcut with id " + std::to_string(id));
-  std::map<framework::HotkeyId, Shortcut> rest = shortcuts_;
+  std::map<framework::core::HotkeyId, Shortcut> rest = shortcuts_;
   rest.erase(id);
   if (rest.empty()) {
     close_session(bus_, session_);
@@ -193,7 +194,7 @@ Status PortalShortcuts::remove(framework::HotkeyId id) {
   return {};
 }
 
-Status PortalShortcuts::bind(const std::map<framework::HotkeyId, Shortcut>& shortcuts) {
+Status PortalShortcuts::bind(const std::map<framework::core::HotkeyId, Shortcut>& shortcuts) {
   const std::string missing =
       "global shortcuts need an X11 display or the desktop portal's GlobalShortcuts: ";
   const std::string create_token = new_token();
@@ -275,12 +276,13 @@ void PortalShortcuts::on_signal(GDBusConnection*, const char*, const char*, cons
     if (pressed == s.down) return;
     s.down = pressed;
     try {
-      s.on_event(pressed ? framework::HotkeyState::pressed : framework::HotkeyState::released);
+      s.on_event(pressed ? framework::core::HotkeyState::pressed
+                         : framework::core::HotkeyState::released);
     } catch (const std::exception& e) {
-      framework::fatal_error(std::string("a shortcut handler failed: ") + e.what());
+      framework::base::fatal_error(std::string("a shortcut handler failed: ") + e.what());
     }
     return;
   }
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -10,7 +10,7 @@
 
 #include "framework/core/runtime.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 class PortalShortcuts {
  public:
@@ -21,22 +21,23 @@ class PortalShortcuts {
 
   // Binds `hotkey` together with those added before and answers once the portal has; the
   // portal's own dialog, where the desktop shows one, waits for the user.
-  framework::Result<framework::HotkeyId> add(const framework::Hotkey& hotkey,
-                                             std::function<void(framework::HotkeyState)> on_event);
-  framework::Status remove(framework::HotkeyId id);
+  framework::Result<framework::core::HotkeyId> add(
+      const framework::core::Hotkey& hotkey,
+      std::function<void(framework::core::HotkeyState)> on_event);
+  framework::Status remove(framework::core::HotkeyId id);
 
   struct Shortcut {
     std::string id;           // the portal's name for it
     std::string trigger;      // the preferred trigger, in the shortcuts specification's form
     std::string description;  // what the desktop shows the user
     bool down = false;
-    std::function<void(framework::HotkeyState)> on_event;
+    std::function<void(framework::core::HotkeyState)> on_event;
   };
 
  private:
   // A new session with every shortcut of `shortcuts` bound, in place of the current one: the
   // portal binds a session's shortcuts once only.
-  framework::Status bind(const std::map<framework::HotkeyId, Shortcut>& shortcuts);
+  framework::Status bind(const std::map<framework::core::HotkeyId, Shortcut>& shortcuts);
   static void on_signal(GDBusConnection*, const char* sender, const char* path,
                         const char* interface, const char* member, GVariant* parameters,
                         gpointer data);
@@ -45,8 +46,8 @@ class PortalShortcuts {
   std::string session_;
   guint activated_ = 0;
   guint deactivated_ = 0;
-  framework::HotkeyId next_id_ = 1;
-  std::map<framework::HotkeyId, Shortcut> shortcuts_;
+  framework::core::HotkeyId next_id_ = 1;
+  std::map<framework::core::HotkeyId, Shortcut> shortcuts_;
 };
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

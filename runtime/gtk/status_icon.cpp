@@ -9,15 +9,15 @@
 #include "framework/base/fatal.h"
 #include "framework/core/app_context.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 namespace {
 
-using framework::MouseButton;
-using framework::MouseButtonState;
-using framework::TrayIconEvent;
+using framework::core::MouseButton;
+using framework::core::MouseButtonState;
+using framework::core::TrayIconEvent;
 
-GdkPixbuf* pixbuf_of(const framework::Image& image) {
+GdkPixbuf* pixbuf_of(const framework::core::Image& image) {
   g_autoptr(GBytes) bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
   return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
                                    static_cast<int>(image.width), static_cast<int>(image.height),
@@ -45,7 +45,7 @@ void deliver(StatusIcon& s, TrayIconEvent::Kind kind, MouseButton button, MouseB
   try {
     s.callbacks.on_event(TrayIconEvent{kind, s.id, button, state});
   } catch (const std::exception& e) {
-    framework::fatal_error(std::string("a tray icon handler failed: ") + e.what());
+    framework::base::fatal_error(std::string("a tray icon handler failed: ") + e.what());
   }
 }
 
@@ -82,9 +82,9 @@ void status_icon_released(StatusIcon& s, MouseButton button,
   if (opens && s.menu) popup(s.menu->widget());
 }
 
-std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& settings,
+std::unique_ptr<StatusIcon> make_status_icon(const framework::core::TrayIconSettings& settings,
                                              std::shared_ptr<Menus::Menu> menu,
-                                             framework::TrayCallbacks callbacks) {
+                                             framework::core::TrayCallbacks callbacks) {
   auto s = std::make_unique<StatusIcon>();
   s->menu = std::move(menu);
   s->id = settings.id;
@@ -93,7 +93,7 @@ std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& 
   s->callbacks = std::move(callbacks);
   // An XEmbed tray draws an icon without a picture as an empty slot that cannot be seen or
   // clicked; the program's window icon stands in for it.
-  const framework::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
+  const framework::core::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
   if (picture && picture->width > 0 && picture->height > 0) s->picture = pixbuf_of(*picture);
   return s;
 }
@@ -130,4 +130,4 @@ void set_status_icon_visible(StatusIcon& s, bool visible) {
   G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -10,7 +10,7 @@
 #include "framework/core/runtime.h"
 #include "runtime/gtk/menus.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 struct StatusIcon {
   StatusIcon() = default;
@@ -24,20 +24,20 @@ struct StatusIcon {
   std::string id;
   std::string tooltip;
   bool menu_on_left_click = true;
-  framework::TrayCallbacks callbacks;
+  framework::core::TrayCallbacks callbacks;
 };
 
 // The icon stays for the life of the process, as the framework keeps every tray icon. It is
 // made hidden: whoever chooses between it and another kind of tray icon shows it.
-std::unique_ptr<StatusIcon> make_status_icon(const framework::TrayIconSettings& settings,
+std::unique_ptr<StatusIcon> make_status_icon(const framework::core::TrayIconSettings& settings,
                                              std::shared_ptr<Menus::Menu> menu,
-                                             framework::TrayCallbacks callbacks);
+                                             framework::core::TrayCallbacks callbacks);
 // Shows `menu` from now on (null: none) and lets go of the one shown before.
 void set_status_icon_menu(StatusIcon& icon, std::shared_ptr<Menus::Menu> menu);
 void set_status_icon_visible(StatusIcon& icon, bool visible);
 // What a button release on the icon does, wherever the click came from: the click event, then
 // the menu, shown by `popup`, for the buttons that open it.
-void status_icon_released(StatusIcon& icon, framework::MouseButton button,
+void status_icon_released(StatusIcon& icon, framework::core::MouseButton button,
                           const std::function<void(GtkMenu*)>& popup);
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

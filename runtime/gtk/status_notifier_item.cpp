@@ -7,10 +7,10 @@
 
 #include "framework/core/app_context.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 namespace {
 
-using framework::MouseButton;
+using framework::core::MouseButton;
 
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kMenuPath = "/StatusNotifierItem/Menu";
@@ -85,7 +85,7 @@ std::uint32_t next_item_number() {
 }  // namespace
 
 StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection,
-                                       const framework::TrayIconSettings& settings,
+                                       const framework::core::TrayIconSettings& settings,
                                        std::shared_ptr<Menus::Menu> menu, Callbacks callbacks)
     : connection_(connection),
       id_(settings.id),
@@ -95,7 +95,7 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection,
       menu_(connection, kMenuPath, std::move(menu)),
       cancellable_(g_cancellable_new()) {
   // Hosts draw an item without a picture as an empty slot, as an XEmbed tray does.
-  const framework::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
+  const framework::core::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
   if (picture && picture->width > 0 && picture->height > 0 &&
       picture->rgba.size() >= std::size_t{picture->width} * picture->height * 4) {
     width_ = static_cast<std::int32_t>(picture->width);
@@ -207,4 +207,4 @@ GVariant* StatusNotifierItem::on_get_property(GDBusConnection*, const char*, con
   return nullptr;
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

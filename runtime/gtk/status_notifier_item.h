@@ -14,20 +14,20 @@
 #include "runtime/gtk/dbus_menu.h"
 #include "runtime/gtk/menus.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 class StatusNotifierItem {
  public:
   struct Callbacks {
     // The host's Activate (a left click), SecondaryActivate (a middle click) and ContextMenu
     // (a right click, for hosts that leave the menu to the item), at screen position x, y.
-    std::function<void(framework::MouseButton button, int x, int y)> on_click;
+    std::function<void(framework::core::MouseButton button, int x, int y)> on_click;
     // Whether the watcher took the item: false when it refused, or the item's bus name was
     // lost.
     std::function<void(bool registered)> on_registration;
   };
 
-  StatusNotifierItem(GDBusConnection* connection, const framework::TrayIconSettings& settings,
+  StatusNotifierItem(GDBusConnection* connection, const framework::core::TrayIconSettings& settings,
                      std::shared_ptr<Menus::Menu> menu, Callbacks callbacks);
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
@@ -66,4 +66,4 @@ class StatusNotifierItem {
   GCancellable* cancellable_;
 };
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 namespace {
 
 constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
@@ -35,8 +35,8 @@ void popup_at(GtkMenu* menu, int x, int y) {
 
 }  // namespace
 
-TrayHost::TrayHost(const framework::TrayIconSettings& settings, std::shared_ptr<Menus::Menu> menu,
-                   framework::TrayCallbacks callbacks)
+TrayHost::TrayHost(const framework::core::TrayIconSettings& settings,
+                   std::shared_ptr<Menus::Menu> menu, framework::core::TrayCallbacks callbacks)
     : xembed_(make_status_icon(settings, menu, std::move(callbacks))) {
   bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus_) {
@@ -45,7 +45,7 @@ TrayHost::TrayHost(const framework::TrayIconSettings& settings, std::shared_ptr<
   }
   StatusNotifierItem::Callbacks item_callbacks;
   // The click goes where the XEmbed icon sends its own, and opens the same menu.
-  item_callbacks.on_click = [this](framework::MouseButton button, int x, int y) {
+  item_callbacks.on_click = [this](framework::core::MouseButton button, int x, int y) {
     status_icon_released(*xembed_, button, [x, y](GtkMenu* m) { popup_at(m, x, y); });
   };
   item_callbacks.on_registration = [this](bool registered) {
@@ -78,4 +78,4 @@ void TrayHost::set_menu(std::shared_ptr<Menus::Menu> menu) {
   set_status_icon_menu(*xembed_, std::move(menu));
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

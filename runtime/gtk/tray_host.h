@@ -11,12 +11,12 @@
 #include "runtime/gtk/status_icon.h"
 #include "runtime/gtk/status_notifier_item.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 class TrayHost {
  public:
-  TrayHost(const framework::TrayIconSettings& settings, std::shared_ptr<Menus::Menu> menu,
-           framework::TrayCallbacks callbacks);
+  TrayHost(const framework::core::TrayIconSettings& settings, std::shared_ptr<Menus::Menu> menu,
+           framework::core::TrayCallbacks callbacks);
   TrayHost(const TrayHost&) = delete;
   TrayHost& operator=(const TrayHost&) = delete;
   ~TrayHost();
@@ -30,4 +30,4 @@ class TrayHost {
   guint watch_ = 0;
 };
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -8,7 +8,7 @@
 
 #include "framework/core/windows.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 // What the module may ask of the program that loaded it.
 struct WebViewsHost {
@@ -16,7 +16,7 @@ struct WebViewsHost {
 };
 
 // The module's one exported function, by this name; the caller owns the result.
-using MakeWindows = framework::Windows* (*)(const WebViewsHost& host);
+using MakeWindows = framework::core::Windows* (*)(const WebViewsHost& host);
 inline constexpr const char* kMakeWindowsSymbol = "brm_make_windows";
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

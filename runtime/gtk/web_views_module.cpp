@@ -6,7 +6,7 @@
 #include "framework/log/log.h"
 #include "runtime/gtk/web_views_host.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 namespace {
 
 void log_error(std::string_view target, std::string_view message) {
@@ -15,9 +15,9 @@ void log_error(std::string_view target, std::string_view message) {
 
 }  // namespace
 
-framework::Result<std::unique_ptr<framework::Windows>> load_web_views() {
-  framework::Result<framework::SharedLibrary> module =
-      framework::SharedLibrary::open(BRM_WEB_VIEWS_MODULE);
+framework::Result<std::unique_ptr<framework::core::Windows>> load_web_views() {
+  framework::Result<framework::base::SharedLibrary> module =
+      framework::base::SharedLibrary::open(BRM_WEB_VIEWS_MODULE);
   if (!module) return framework::make_error("cannot load the web-view module: " + module.error());
   MakeWindows make = nullptr;
   if (!module->find(kMakeWindowsSymbol, make)) {
@@ -25,7 +25,7 @@ framework::Result<std::unique_ptr<framework::Windows>> load_web_views() {
   }
   WebViewsHost host;
   host.log_error = &log_error;
-  return std::unique_ptr<framework::Windows>(make(host));
+  return std::unique_ptr<framework::core::Windows>(make(host));
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

@@ -6,8 +6,8 @@
 
 #include "framework/core/windows.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
-framework::Result<std::unique_ptr<framework::Windows>> load_web_views();
+framework::Result<std::unique_ptr<framework::core::Windows>> load_web_views();
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

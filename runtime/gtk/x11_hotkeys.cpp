@@ -16,7 +16,7 @@
 // Xlib names its result type like the framework's.
 #undef Status
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 namespace {
 
 using framework::make_error;
@@ -25,14 +25,14 @@ using framework::make_error;
 constexpr unsigned kComparedModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
 
 unsigned x_modifiers(std::uint8_t modifiers) {
-  auto has = [&](framework::HotkeyModifier m) {
+  auto has = [&](framework::core::HotkeyModifier m) {
     return (modifiers & static_cast<std::uint8_t>(m)) != 0;
   };
   unsigned mask = 0;
-  if (has(framework::HotkeyModifier::shift)) mask |= ShiftMask;
-  if (has(framework::HotkeyModifier::control)) mask |= ControlMask;
-  if (has(framework::HotkeyModifier::alt)) mask |= Mod1Mask;
-  if (has(framework::HotkeyModifier::super)) mask |= Mod4Mask;
+  if (has(framework::core::HotkeyModifier::shift)) mask |= ShiftMask;
+  if (has(framework::core::HotkeyModifier::control)) mask |= ControlMask;
+  if (has(framework::core::HotkeyModifier::alt)) mask |= Mod1Mask;
+  if (has(framework::core::HotkeyModifier::super)) mask |= Mod4Mask;
   return mask;
 }
 
@@ -59,13 +59,13 @@ void for_each_variant(Display* display, unsigned modifiers,
   }
 }
 
-std::map<framework::HotkeyId, X11Hotkeys::Grab>* g_grabs = nullptr;
+std::map<framework::core::HotkeyId, X11Hotkeys::Grab>* g_grabs = nullptr;
 
-void deliver(X11Hotkeys::Grab& grab, framework::HotkeyState state) {
+void deliver(X11Hotkeys::Grab& grab, framework::core::HotkeyState state) {
   try {
     grab.on_event(state);
   } catch (const std::exception& e) {
-    framework::fatal_error(std::string("a shortcut handler failed: ") + e.what());
+    framework::base::fatal_error(std::string("a shortcut handler failed: ") + e.what());
   }
 }
 
@@ -80,11 +80,11 @@ GdkFilterReturn key_filter(GdkXEvent* native, GdkEvent*, gpointer) {
     if (event->type == KeyPress) {
       if ((key.state & kComparedModifiers) != grab.modifiers) continue;
       grab.down = true;
-      deliver(grab, framework::HotkeyState::pressed);
+      deliver(grab, framework::core::HotkeyState::pressed);
     } else if (grab.down) {
       // Matched by key alone: the modifiers may have been let go first.
       grab.down = false;
-      deliver(grab, framework::HotkeyState::released);
+      deliver(grab, framework::core::HotkeyState::released);
     }
     return GDK_FILTER_REMOVE;
   }
@@ -98,8 +98,9 @@ bool X11Hotkeys::available() {
   return display && GDK_IS_X11_DISPLAY(display);
 }
 
-framework::Result<framework::HotkeyId> X11Hotkeys::add(
-    const framework::Hotkey& hotkey, std::function<void(framework::HotkeyState)> on_event) {
+framework::Result<framework::core::HotkeyId> X11Hotkeys::add(
+    const framework::core::Hotkey& hotkey,
+    std::function<void(framework::core::HotkeyState)> on_event) {
   GdkDisplay* gdk_display = gdk_display_get_default();
   if (!gdk_display || !GDK_IS_X11_DISPLAY(gdk_display))
     return make_error("global shortcuts need an X11 display");
@@ -123,7 +124,7 @@ framework::Result<framework::HotkeyId> X11Hotkeys::add(
     for_each_variant(display, modifiers,
                      [&](unsigned mods) { XUngrabKey(display, keycode, mods, root); });
     gdk_x11_display_error_trap_pop_ignored(gdk_display);
-    if (error == BadAccess) return make_error(framework::kHotkeyHeldElsewhere);
+    if (error == BadAccess) return make_error(framework::core::kHotkeyHeldElsewhere);
     char text[256] = {};
     XGetErrorText(display, error, text, sizeof text);
     return make_error(text);
@@ -136,12 +137,12 @@ framework::Result<framework::HotkeyId> X11Hotkeys::add(
     gdk_window_add_filter(nullptr, key_filter, nullptr);
     filter_installed_ = true;
   }
-  framework::HotkeyId id = next_id_++;
+  framework::core::HotkeyId id = next_id_++;
   grabs_.emplace(id, Grab{keycode, modifiers, false, std::move(on_event)});
   return id;
 }
 
-framework::Status X11Hotkeys::remove(framework::HotkeyId id) {
+framework::Status X11Hotkeys::remove(framework::core::HotkeyId id) {
   auto it = grabs_.find(id);
   if (it == grabs_.end()) return make_error("no shortcut with id " + std::to_string(id));
   GdkDisplay* gdk_display = gdk_display_get_default();
@@ -155,4 +156,4 @@ framework::Status X11Hotkeys::remove(framework::HotkeyId id) {
   return {};
 }
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

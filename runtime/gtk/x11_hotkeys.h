@@ -6,13 +6,14 @@
 
 #include "framework/core/runtime.h"
 
-namespace runtime_gtk {
+namespace runtime::gtk {
 
 class X11Hotkeys {
  public:
-  framework::Result<framework::HotkeyId> add(const framework::Hotkey& hotkey,
-                                             std::function<void(framework::HotkeyState)> on_event);
-  framework::Status remove(framework::HotkeyId id);
+  framework::Result<framework::core::HotkeyId> add(
+      const framework::core::Hotkey& hotkey,
+      std::function<void(framework::core::HotkeyState)> on_event);
+  framework::Status remove(framework::core::HotkeyId id);
   // Whether GTK's display is an X11 one, where grabs can be had.
   static bool available();
 
@@ -20,13 +21,13 @@ class X11Hotkeys {
     unsigned keycode = 0;
     unsigned modifiers = 0;
     bool down = false;
-    std::function<void(framework::HotkeyState)> on_event;
+    std::function<void(framework::core::HotkeyState)> on_event;
   };
 
  private:
   bool filter_installed_ = false;
-  framework::HotkeyId next_id_ = 1;
-  std::map<framework::HotkeyId, Grab> grabs_;
+  framework::core::HotkeyId next_id_ = 1;
+  std::map<framework::core::HotkeyId, Grab> grabs_;
 };
 
-}  // namespace runtime_gtk
+}  // namespace runtime::gtk

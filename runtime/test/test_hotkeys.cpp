@@ -3,44 +3,47 @@
 
 #include "runtime/test/test_runtime.h"
 
-namespace framework::testing {
+namespace runtime::test {
 
 namespace {
-std::string hotkey_text(const Hotkey& hotkey) {
+std::string hotkey_text(const framework::core::Hotkey& hotkey) {
   std::string text;
-  auto add = [&](HotkeyModifier m, const char* name) {
+  auto add = [&](framework::core::HotkeyModifier m, const char* name) {
     if (hotkey.modifiers & static_cast<std::uint8_t>(m)) text += std::string(name) + "+";
   };
-  add(HotkeyModifier::control, "control");
-  add(HotkeyModifier::shift, "shift");
-  add(HotkeyModifier::alt, "alt");
-  add(HotkeyModifier::super, "super");
+  add(framework::core::HotkeyModifier::control, "control");
+  add(framework::core::HotkeyModifier::shift, "shift");
+  add(framework::core::HotkeyModifier::alt, "alt");
+  add(framework::core::HotkeyModifier::super, "super");
   return text + hotkey.key;
 }
 }  // namespace
 
-Result<HotkeyId> TestRuntime::register_hotkey(const Hotkey& hotkey,
-                                              std::function<void(HotkeyState)> on_event) {
+framework::Result<framework::core::HotkeyId> TestRuntime::register_hotkey(
+    const framework::core::Hotkey& hotkey,
+    std::function<void(framework::core::HotkeyState)> on_event) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (auto failure = record("register_hotkey", hotkey_text(hotkey))) return make_error(*failure);
-  HotkeyId id = next_object_id_++;
+  if (auto failure = record("register_hotkey", hotkey_text(hotkey)))
+    return framework::make_error(*failure);
+  framework::core::HotkeyId id = next_object_id_++;
   hotkeys_[id] = HotkeyRecord{hotkey, std::move(on_event)};
   return id;
 }
 
-Status TestRuntime::unregister_hotkey(HotkeyId hotkey) {
+framework::Status TestRuntime::unregister_hotkey(framework::core::HotkeyId hotkey) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = hotkeys_.find(hotkey);
   if (auto failure =
           record("unregister_hotkey", it == hotkeys_.end() ? "" : hotkey_text(it->second.hotkey)))
-    return make_error(*failure);
-  if (it == hotkeys_.end()) return make_error("no such hot key");
+    return framework::make_error(*failure);
+  if (it == hotkeys_.end()) return framework::make_error("no such hot key");
   hotkeys_.erase(it);
   return {};
 }
 
-bool TestRuntime::hotkey_event(const Hotkey& hotkey, HotkeyState state) {
-  std::function<void(HotkeyState)> on_event;
+bool TestRuntime::hotkey_event(const framework::core::Hotkey& hotkey,
+                               framework::core::HotkeyState state) {
+  std::function<void(framework::core::HotkeyState)> on_event;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (const auto& [id, record] : hotkeys_)
@@ -59,4 +62,4 @@ std::vector<std::string> TestRuntime::registered_hotkeys() const {
   return out;
 }
 
-}  // namespace framework::testing
+}  // namespace runtime::test

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-namespace framework {
+namespace framework::core {
 Runtime& default_runtime() {
-  return testing::test_runtime();
+  return runtime::test::test_runtime();
 }
-}  // namespace framework
+}  // namespace framework::core
 
-namespace framework::testing {
+namespace runtime::test {
 
 TestRuntime& test_runtime() {
   static TestRuntime runtime;
@@ -79,12 +79,12 @@ std::optional<std::string> TestRuntime::record(const std::string& operation,
   return it->second;
 }
 
-TestRuntime::Window* TestRuntime::find(WindowId id) {
+TestRuntime::Window* TestRuntime::find(framework::core::WindowId id) {
   auto it = windows_.find(id);
   return it == windows_.end() ? nullptr : &it->second;
 }
 
-std::string TestRuntime::label_of(WindowId id) const {
+std::string TestRuntime::label_of(framework::core::WindowId id) const {
   auto it = windows_.find(id);
   return it == windows_.end() ? std::string("#").append(std::to_string(id))
                               : it->second.settings.label;
@@ -137,8 +137,8 @@ std::optional<int> TestRuntime::quit_code() const {
   return quit_code_;
 }
 
-Status TestRuntime::init() {
-  if (auto failure = record("init", "")) return make_error(*failure);
+framework::Status TestRuntime::init() {
+  if (auto failure = record("init", "")) return framework::make_error(*failure);
   return {};
 }
 
@@ -185,56 +185,59 @@ int TestRuntime::windows_asked() const {
   return windows_asked_;
 }
 
-Result<Windows*> TestRuntime::windows() {
+framework::Result<framework::core::Windows*> TestRuntime::windows() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   ++windows_asked_;
   // Not recorded: the operations stay the calls a real runtime makes visible.
-  if (auto it = failures_.find("windows"); it != failures_.end()) return make_error(it->second);
-  return static_cast<Windows*>(this);
+  if (auto it = failures_.find("windows"); it != failures_.end())
+    return framework::make_error(it->second);
+  return static_cast<framework::core::Windows*>(this);
 }
 
-Result<WindowId> TestRuntime::create_webview_window(const WebviewWindowSettings& settings,
-                                                    WindowCallbacks callbacks) {
+framework::Result<framework::core::WindowId> TestRuntime::create_webview_window(
+    const framework::core::WebviewWindowSettings& settings,
+    framework::core::WindowCallbacks callbacks) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (auto failure = record("create_webview_window", settings.label + " " + settings.url))
-    return make_error(*failure);
-  WindowId id = next_id_++;
+    return framework::make_error(*failure);
+  framework::core::WindowId id = next_id_++;
   windows_[id] = Window{settings, std::move(callbacks), true, false, settings.url, {}};
   return id;
 }
 
-Status TestRuntime::window_op(const char* operation, WindowId window,
-                              const std::function<void(Window&)>& effect) {
+framework::Status TestRuntime::window_op(const char* operation, framework::core::WindowId window,
+                                         const std::function<void(Window&)>& effect) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (auto failure = record(operation, label_of(window))) return make_error(*failure);
+  if (auto failure = record(operation, label_of(window))) return framework::make_error(*failure);
   Window* w = find(window);
-  if (!w) return make_error("no such window");
+  if (!w) return framework::make_error("no such window");
   effect(*w);
   return {};
 }
 
-Status TestRuntime::show(WindowId window) {
+framework::Status TestRuntime::show(framework::core::WindowId window) {
   return window_op("show", window, [](Window& w) { w.visible = true; });
 }
-Status TestRuntime::hide(WindowId window) {
+framework::Status TestRuntime::hide(framework::core::WindowId window) {
   return window_op("hide", window, [](Window& w) { w.visible = false; });
 }
-Status TestRuntime::set_focus(WindowId window) {
+framework::Status TestRuntime::set_focus(framework::core::WindowId window) {
   return window_op("set_focus", window, [](Window&) {});
 }
-Status TestRuntime::eval_script(WindowId window, std::string_view script) {
+framework::Status TestRuntime::eval_script(framework::core::WindowId window,
+                                           std::string_view script) {
   return window_op("eval_script", window, [&](Window& w) { w.evaluated.emplace_back(script); });
 }
 
-Status TestRuntime::navigate(WindowId window, std::string_view url) {
+framework::Status TestRuntime::navigate(framework::core::WindowId window, std::string_view url) {
   std::function<bool(std::string_view)> policy;
   std::string label;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (auto failure = record("navigate", label_of(window) + " " + std::string(url)))
-      return make_error(*failure);
+      return framework::make_error(*failure);
     Window* w = find(window);
-    if (!w) return make_error("no such window");
+    if (!w) return framework::make_error("no such window");
     label = w->settings.label;
   }
   // Like a real web view, every navigation passes the policy before it starts.
@@ -242,13 +245,14 @@ Status TestRuntime::navigate(WindowId window, std::string_view url) {
   return {};
 }
 
-Status TestRuntime::set_devtools(const char* operation, WindowId window, bool open) {
+framework::Status TestRuntime::set_devtools(const char* operation, framework::core::WindowId window,
+                                            bool open) {
   std::function<void(bool)> changed;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (auto failure = record(operation, label_of(window))) return make_error(*failure);
+    if (auto failure = record(operation, label_of(window))) return framework::make_error(*failure);
     Window* w = find(window);
-    if (!w) return make_error("no such window");
+    if (!w) return framework::make_error("no such window");
     if (w->devtools_open != open) changed = w->callbacks.on_devtools_changed;
     w->devtools_open = open;
   }
@@ -257,30 +261,33 @@ Status TestRuntime::set_devtools(const char* operation, WindowId window, bool op
   return {};
 }
 
-Status TestRuntime::open_devtools(WindowId window) {
+framework::Status TestRuntime::open_devtools(framework::core::WindowId window) {
   return set_devtools("open_devtools", window, true);
 }
-Status TestRuntime::close_devtools(WindowId window) {
+framework::Status TestRuntime::close_devtools(framework::core::WindowId window) {
   return set_devtools("close_devtools", window, false);
 }
 
-Result<bool> TestRuntime::is_devtools_open(WindowId window) {
+framework::Result<bool> TestRuntime::is_devtools_open(framework::core::WindowId window) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (auto failure = record("is_devtools_open", label_of(window))) return make_error(*failure);
+  if (auto failure = record("is_devtools_open", label_of(window)))
+    return framework::make_error(*failure);
   Window* w = find(window);
-  if (!w) return make_error("no such window");
+  if (!w) return framework::make_error("no such window");
   return w->devtools_open;
 }
 
-Status TestRuntime::register_uri_scheme(const std::string& scheme, SchemeHandler handler) {
+framework::Status TestRuntime::register_uri_scheme(const std::string& scheme,
+                                                   framework::core::SchemeHandler handler) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (auto failure = record("register_uri_scheme", scheme)) return make_error(*failure);
+  if (auto failure = record("register_uri_scheme", scheme)) return framework::make_error(*failure);
   schemes_[scheme] = std::move(handler);
   return {};
 }
 
-std::optional<SchemeResponse> TestRuntime::fetch(const std::string& scheme, std::string_view uri) {
-  SchemeHandler handler;
+std::optional<framework::core::SchemeResponse> TestRuntime::fetch(const std::string& scheme,
+                                                                  std::string_view uri) {
+  framework::core::SchemeHandler handler;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = schemes_.find(scheme);
@@ -290,18 +297,18 @@ std::optional<SchemeResponse> TestRuntime::fetch(const std::string& scheme, std:
   return handler(uri);
 }
 
-Status TestRuntime::open_with_default_handler(std::string_view uri) {
+framework::Status TestRuntime::open_with_default_handler(std::string_view uri) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (auto failure = record("open_with_default_handler", std::string(uri)))
-    return make_error(*failure);
+    return framework::make_error(*failure);
   opened_.emplace_back(uri);
   return {};
 }
 
-Status TestRuntime::open_program(std::string_view program, std::string_view parameters) {
+framework::Status TestRuntime::open_program(std::string_view program, std::string_view parameters) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (auto failure = record("open_program", std::string(program) + " " + std::string(parameters)))
-    return make_error(*failure);
+    return framework::make_error(*failure);
   started_.push_back({std::string(program), std::string(parameters)});
   return {};
 }
@@ -311,12 +318,12 @@ std::vector<TestRuntime::StartedProgram> TestRuntime::started_programs() const {
   return started_;
 }
 
-}  // namespace framework::testing
+}  // namespace runtime::test
 
-namespace framework::testing {
+namespace runtime::test {
 
 TestRuntime::PageAnswer TestRuntime::page_call(const std::string& label, PageCall call) {
-  std::function<void(IpcCall)> on_ipc;
+  std::function<void(framework::core::IpcCall)> on_ipc;
   std::string token;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -328,7 +335,7 @@ TestRuntime::PageAnswer TestRuntime::page_call(const std::string& label, PageCal
   }
   PageAnswer answer;
   if (!on_ipc) return answer;
-  IpcCall ipc;
+  framework::core::IpcCall ipc;
   ipc.invoke_token = call.invoke_token.value_or(token);
   ipc.key = std::move(call.key);
   ipc.payload = std::move(call.payload);
@@ -349,11 +356,12 @@ std::vector<std::pair<std::string, std::string>> TestRuntime::notifications() co
   return notifications_;
 }
 
-Status TestRuntime::show_notification(const std::string& title, const std::string& body) {
+framework::Status TestRuntime::show_notification(const std::string& title,
+                                                 const std::string& body) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (auto failure = record("show_notification", title)) return make_error(*failure);
+  if (auto failure = record("show_notification", title)) return framework::make_error(*failure);
   notifications_.emplace_back(title, body);
   return {};
 }
 
-}  // namespace framework::testing
+}  // namespace runtime::test

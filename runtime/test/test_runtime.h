@@ -15,13 +15,13 @@
 #include "framework/core/runtime.h"
 #include "framework/core/windows.h"
 
-namespace framework::testing {
+namespace runtime::test {
 
-class TestRuntime final : public Runtime, public Windows {
+class TestRuntime final : public framework::core::Runtime, public framework::core::Windows {
  public:
   struct Window {
-    WebviewWindowSettings settings;
-    WindowCallbacks callbacks;
+    framework::core::WebviewWindowSettings settings;
+    framework::core::WindowCallbacks callbacks;
     bool visible = true;
     bool devtools_open = false;
     std::string current_url;
@@ -34,8 +34,8 @@ class TestRuntime final : public Runtime, public Windows {
     bool has_icon = false;
     bool has_fallback_icon = false;
     bool menu_on_left_click = true;
-    std::optional<MenuId> menu;
-    TrayCallbacks callbacks;
+    std::optional<framework::core::MenuId> menu;
+    framework::core::TrayCallbacks callbacks;
   };
 
   ~TestRuntime() override;
@@ -65,15 +65,15 @@ class TestRuntime final : public Runtime, public Windows {
   std::vector<StartedProgram> started_programs() const;
   // The tray icons, oldest first, and the items (id and text) of a tray's current menu.
   std::vector<Tray> trays() const;
-  std::vector<MenuItemSettings> tray_menu(std::size_t tray = 0) const;
+  std::vector<framework::core::MenuItemSettings> tray_menu(std::size_t tray = 0) const;
   // A pick in a tray's current menu; false when it shows no such item.
   bool pick_tray_menu_item(const std::string& id, std::size_t tray = 0);
-  void tray_icon_event(const TrayIconEvent& event, std::size_t tray = 0);
+  void tray_icon_event(const framework::core::TrayIconEvent& event, std::size_t tray = 0);
   // Menus and items the framework has not released yet.
   std::size_t live_menus() const;
   std::size_t live_menu_items() const;
   // The system reporting a registered combination; false when none is registered.
-  bool hotkey_event(const Hotkey& hotkey, HotkeyState state);
+  bool hotkey_event(const framework::core::Hotkey& hotkey, framework::core::HotkeyState state);
   // The combinations registered now, as "control+shift+alt+I".
   std::vector<std::string> registered_hotkeys() const;
   std::optional<int> quit_code() const;
@@ -97,10 +97,11 @@ class TestRuntime final : public Runtime, public Windows {
   // The notifications shown, as (title, body).
   std::vector<std::pair<std::string, std::string>> notifications() const;
   // What a web view would get for `uri` from a scheme the framework registered.
-  std::optional<SchemeResponse> fetch(const std::string& scheme, std::string_view uri);
+  std::optional<framework::core::SchemeResponse> fetch(const std::string& scheme,
+                                                       std::string_view uri);
 
   // Runtime
-  Status init() override;
+  framework::Status init() override;
   int run_loop(std::function<void()> on_ready) override;
   void quit(int code) override;
   void post(std::function<void()> task) override;
@@ -109,46 +110,54 @@ class TestRuntime final : public Runtime, public Windows {
   void drain();
   // How often the windows were asked for; fail("windows", text) makes asking fail.
   int windows_asked() const;
-  Result<Windows*> windows() override;
+  framework::Result<framework::core::Windows*> windows() override;
 
   // Windows
 
-  Result<WindowId> create_webview_window(const WebviewWindowSettings& settings,
-                                         WindowCallbacks callbacks) override;
-  Status show(WindowId window) override;
-  Status hide(WindowId window) override;
-  Status set_focus(WindowId window) override;
-  Status navigate(WindowId window, std::string_view url) override;
-  Status eval_script(WindowId window, std::string_view script) override;
-  Status open_devtools(WindowId window) override;
-  Status close_devtools(WindowId window) override;
-  Result<bool> is_devtools_open(WindowId window) override;
-  Status register_uri_scheme(const std::string& scheme, SchemeHandler handler) override;
-  Status open_with_default_handler(std::string_view uri) override;
-  Status open_program(std::string_view program, std::string_view parameters) override;
-  Status show_notification(const std::string& title, const std::string& body) override;
+  framework::Result<framework::core::WindowId> create_webview_window(
+      const framework::core::WebviewWindowSettings& settings,
+      framework::core::WindowCallbacks callbacks) override;
+  framework::Status show(framework::core::WindowId window) override;
+  framework::Status hide(framework::core::WindowId window) override;
+  framework::Status set_focus(framework::core::WindowId window) override;
+  framework::Status navigate(framework::core::WindowId window, std::string_view url) override;
+  framework::Status eval_script(framework::core::WindowId window, std::string_view script) override;
+  framework::Status open_devtools(framework::core::WindowId window) override;
+  framework::Status close_devtools(framework::core::WindowId window) override;
+  framework::Result<bool> is_devtools_open(framework::core::WindowId window) override;
+  framework::Status register_uri_scheme(const std::string& scheme,
+                                        framework::core::SchemeHandler handler) override;
+  framework::Status open_with_default_handler(std::string_view uri) override;
+  framework::Status open_program(std::string_view program, std::string_view parameters) override;
+  framework::Status show_notification(const std::string& title, const std::string& body) override;
 
-  Result<MenuItemId> create_menu_item(const MenuItemSettings& settings,
-                                      std::function<void()> on_activate) override;
-  Result<MenuId> create_menu(const std::vector<MenuItemId>& items) override;
-  void release_menu_item(MenuItemId item) override;
-  void release_menu(MenuId menu) override;
-  Result<TrayId> create_tray_icon(const TrayIconSettings& settings, std::optional<MenuId> menu,
-                                  TrayCallbacks callbacks) override;
-  Status set_tray_menu(TrayId tray, std::optional<MenuId> menu) override;
-  Result<HotkeyId> register_hotkey(const Hotkey& hotkey,
-                                   std::function<void(HotkeyState)> on_event) override;
-  Status unregister_hotkey(HotkeyId hotkey) override;
+  framework::Result<framework::core::MenuItemId> create_menu_item(
+      const framework::core::MenuItemSettings& settings,
+      std::function<void()> on_activate) override;
+  framework::Result<framework::core::MenuId> create_menu(
+      const std::vector<framework::core::MenuItemId>& items) override;
+  void release_menu_item(framework::core::MenuItemId item) override;
+  void release_menu(framework::core::MenuId menu) override;
+  framework::Result<framework::core::TrayId> create_tray_icon(
+      const framework::core::TrayIconSettings& settings,
+      std::optional<framework::core::MenuId> menu,
+      framework::core::TrayCallbacks callbacks) override;
+  framework::Status set_tray_menu(framework::core::TrayId tray,
+                                  std::optional<framework::core::MenuId> menu) override;
+  framework::Result<framework::core::HotkeyId> register_hotkey(
+      const framework::core::Hotkey& hotkey,
+      std::function<void(framework::core::HotkeyState)> on_event) override;
+  framework::Status unregister_hotkey(framework::core::HotkeyId hotkey) override;
 
  private:
   struct MenuItemRecord {
-    MenuItemSettings settings;
+    framework::core::MenuItemSettings settings;
     std::function<void()> on_activate;
   };
   using ItemPtr = std::shared_ptr<const MenuItemRecord>;
   struct HotkeyRecord {
-    Hotkey hotkey;
-    std::function<void(HotkeyState)> on_event;
+    framework::core::Hotkey hotkey;
+    std::function<void(framework::core::HotkeyState)> on_event;
   };
   std::string menu_detail(const std::vector<ItemPtr>& items) const;
   void drop_callbacks();
@@ -156,34 +165,35 @@ class TestRuntime final : public Runtime, public Windows {
 
   // Records the operation; returns the injected failure, if any.
   std::optional<std::string> record(const std::string& operation, const std::string& detail);
-  Window* find(WindowId id);
-  Status set_devtools(const char* operation, WindowId window, bool open);
-  Status window_op(const char* operation, WindowId window,
-                   const std::function<void(Window&)>& effect);
-  std::string label_of(WindowId id) const;
+  Window* find(framework::core::WindowId id);
+  framework::Status set_devtools(const char* operation, framework::core::WindowId window,
+                                 bool open);
+  framework::Status window_op(const char* operation, framework::core::WindowId window,
+                              const std::function<void(Window&)>& effect);
+  std::string label_of(framework::core::WindowId id) const;
 
   mutable std::recursive_mutex mutex_;
   std::vector<std::string> operations_;
   std::map<std::string, std::string> failures_;
-  std::map<WindowId, Window> windows_;
-  WindowId next_id_ = 1;
+  std::map<framework::core::WindowId, Window> windows_;
+  framework::core::WindowId next_id_ = 1;
   std::deque<std::function<void()>> queue_;
   std::vector<std::string> opened_;
   std::vector<StartedProgram> started_;
   std::vector<std::pair<std::string, std::string>> notifications_;
-  std::map<std::string, SchemeHandler> schemes_;
+  std::map<std::string, framework::core::SchemeHandler> schemes_;
   std::optional<int> quit_code_;
   int windows_asked_ = 0;
   std::uint64_t next_object_id_ = 1;
-  std::map<MenuItemId, ItemPtr> menu_items_;
+  std::map<framework::core::MenuItemId, ItemPtr> menu_items_;
   // A menu holds its items, so releasing an item does not take it out of a menu.
-  std::map<MenuId, std::vector<ItemPtr>> menus_;
-  std::map<TrayId, Tray> trays_;
-  std::map<HotkeyId, HotkeyRecord> hotkeys_;
+  std::map<framework::core::MenuId, std::vector<ItemPtr>> menus_;
+  std::map<framework::core::TrayId, Tray> trays_;
+  std::map<framework::core::HotkeyId, HotkeyRecord> hotkeys_;
   std::thread::id main_thread_ = std::this_thread::get_id();
 };
 
 // The process's TestRuntime, the one `default_runtime()` returns in tests.
 TestRuntime& test_runtime();
 
-}  // namespace framework::testing
+}  // namespace runtime::test

@@ -3,7 +3,7 @@
 
 #include "runtime/test/test_runtime.h"
 
-namespace framework::testing {
+namespace runtime::test {
 
 std::string TestRuntime::menu_detail(const std::vector<ItemPtr>& items) const {
   std::string detail;
@@ -14,46 +14,51 @@ std::string TestRuntime::menu_detail(const std::vector<ItemPtr>& items) const {
   return detail;
 }
 
-Result<MenuItemId> TestRuntime::create_menu_item(const MenuItemSettings& settings,
-                                                 std::function<void()> on_activate) {
+framework::Result<framework::core::MenuItemId> TestRuntime::create_menu_item(
+    const framework::core::MenuItemSettings& settings, std::function<void()> on_activate) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (auto failure = record("create_menu_item", settings.id)) return make_error(*failure);
-  MenuItemId id = next_object_id_++;
+  if (auto failure = record("create_menu_item", settings.id))
+    return framework::make_error(*failure);
+  framework::core::MenuItemId id = next_object_id_++;
   menu_items_[id] =
       std::make_shared<MenuItemRecord>(MenuItemRecord{settings, std::move(on_activate)});
   return id;
 }
 
-Result<MenuId> TestRuntime::create_menu(const std::vector<MenuItemId>& items) {
+framework::Result<framework::core::MenuId> TestRuntime::create_menu(
+    const std::vector<framework::core::MenuItemId>& items) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<ItemPtr> held;
-  for (MenuItemId item : items) {
+  for (framework::core::MenuItemId item : items) {
     auto it = menu_items_.find(item);
-    if (it == menu_items_.end()) return make_error("no such menu item");
+    if (it == menu_items_.end()) return framework::make_error("no such menu item");
     held.push_back(it->second);
   }
-  if (auto failure = record("create_menu", menu_detail(held))) return make_error(*failure);
-  MenuId id = next_object_id_++;
+  if (auto failure = record("create_menu", menu_detail(held)))
+    return framework::make_error(*failure);
+  framework::core::MenuId id = next_object_id_++;
   menus_[id] = std::move(held);
   return id;
 }
 
-void TestRuntime::release_menu_item(MenuItemId item) {
+void TestRuntime::release_menu_item(framework::core::MenuItemId item) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   menu_items_.erase(item);
 }
 
-void TestRuntime::release_menu(MenuId menu) {
+void TestRuntime::release_menu(framework::core::MenuId menu) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   menus_.erase(menu);
 }
 
-Result<TrayId> TestRuntime::create_tray_icon(const TrayIconSettings& settings,
-                                             std::optional<MenuId> menu, TrayCallbacks callbacks) {
+framework::Result<framework::core::TrayId> TestRuntime::create_tray_icon(
+    const framework::core::TrayIconSettings& settings, std::optional<framework::core::MenuId> menu,
+    framework::core::TrayCallbacks callbacks) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (auto failure = record("create_tray_icon", settings.tooltip)) return make_error(*failure);
-  if (menu && !menus_.count(*menu)) return make_error("no such menu");
-  TrayId id = next_object_id_++;
+  if (auto failure = record("create_tray_icon", settings.tooltip))
+    return framework::make_error(*failure);
+  if (menu && !menus_.count(*menu)) return framework::make_error("no such menu");
+  framework::core::TrayId id = next_object_id_++;
   trays_[id] = Tray{settings.id,
                     settings.tooltip,
                     settings.icon != nullptr,
@@ -64,13 +69,14 @@ Result<TrayId> TestRuntime::create_tray_icon(const TrayIconSettings& settings,
   return id;
 }
 
-Status TestRuntime::set_tray_menu(TrayId tray, std::optional<MenuId> menu) {
+framework::Status TestRuntime::set_tray_menu(framework::core::TrayId tray,
+                                             std::optional<framework::core::MenuId> menu) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::string detail = menu && menus_.count(*menu) ? menu_detail(menus_[*menu]) : "";
-  if (auto failure = record("set_tray_menu", detail)) return make_error(*failure);
+  if (auto failure = record("set_tray_menu", detail)) return framework::make_error(*failure);
   auto it = trays_.find(tray);
-  if (it == trays_.end()) return make_error("no such tray icon");
-  if (menu && !menus_.count(*menu)) return make_error("no such menu");
+  if (it == trays_.end()) return framework::make_error("no such tray icon");
+  if (menu && !menus_.count(*menu)) return framework::make_error("no such menu");
   it->second.menu = menu;
   return {};
 }
@@ -87,9 +93,9 @@ const TestRuntime::Tray* TestRuntime::tray_at(std::size_t index) const {
   return &std::next(trays_.begin(), static_cast<std::ptrdiff_t>(index))->second;
 }
 
-std::vector<MenuItemSettings> TestRuntime::tray_menu(std::size_t tray) const {
+std::vector<framework::core::MenuItemSettings> TestRuntime::tray_menu(std::size_t tray) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  std::vector<MenuItemSettings> out;
+  std::vector<framework::core::MenuItemSettings> out;
   const Tray* t = tray_at(tray);
   if (!t || !t->menu) return out;
   auto it = menus_.find(*t->menu);
@@ -115,8 +121,8 @@ bool TestRuntime::pick_tray_menu_item(const std::string& id, std::size_t tray) {
   return true;
 }
 
-void TestRuntime::tray_icon_event(const TrayIconEvent& event, std::size_t tray) {
-  std::function<void(const TrayIconEvent&)> on_event;
+void TestRuntime::tray_icon_event(const framework::core::TrayIconEvent& event, std::size_t tray) {
+  std::function<void(const framework::core::TrayIconEvent&)> on_event;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const Tray* t = tray_at(tray);
@@ -136,4 +142,4 @@ std::size_t TestRuntime::live_menu_items() const {
   return menu_items_.size();
 }
 
-}  // namespace framework::testing
+}  // namespace runtime::test

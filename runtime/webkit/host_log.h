@@ -5,9 +5,9 @@
 
 #include "runtime/gtk/web_views_host.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
-void use_host(const runtime_gtk::WebViewsHost& host);
+void use_host(const runtime::gtk::WebViewsHost& host);
 void log_error(std::string_view target, std::string_view message);
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

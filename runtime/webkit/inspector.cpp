@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 Inspector::Inspector(WebKitWebView* view, std::function<void(bool open)> on_changed)
     : inspector_(webkit_web_view_get_inspector(view)), on_changed_(std::move(on_changed)) {
@@ -45,4 +45,4 @@ void Inspector::on_closed() {
   report(false);
 }
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

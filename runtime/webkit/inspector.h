@@ -8,7 +8,7 @@
 
 #include "runtime/webkit/signal_connection.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 class Inspector {
  public:
@@ -33,4 +33,4 @@ class Inspector {
   std::vector<SignalConnection> signals_;  // released first
 };
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

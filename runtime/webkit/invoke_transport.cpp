@@ -13,7 +13,7 @@
 // launch's invoke token, which only the top-level document's invoke function holds; the
 // origin is the address of the document the view last committed, never what the page says.
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 namespace {
 
 constexpr const char* kPageHandler = "brmInvoke";
@@ -80,7 +80,8 @@ std::string reply_signal(const char* handler) {
 }  // namespace
 
 InvokeTransport::InvokeTransport(WebKitWebView* view,
-                                 const framework::WebviewWindowSettings& settings, Take on_ipc)
+                                 const framework::core::WebviewWindowSettings& settings,
+                                 Take on_ipc)
     : view_(view), on_ipc_(std::move(on_ipc)) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   add_script(content, invoke_script(kPageHandler, settings.invoke_token), nullptr);
@@ -104,7 +105,7 @@ InvokeTransport::InvokeTransport(WebKitWebView* view,
 gboolean InvokeTransport::take_call(JSCValue* message, WebKitScriptMessageReply* reply,
                                     bool from_components) {
   if (!jsc_value_is_object(message) || !on_ipc_) return FALSE;
-  framework::IpcCall call;
+  framework::core::IpcCall call;
   call.invoke_token = string_property(message, "token");
   call.key = string_property(message, "command");
   call.raw = bool_property(message, "raw");
@@ -137,4 +138,4 @@ void InvokeTransport::on_load_changed(WebKitLoadEvent event) {
   committed_uri_ = uri ? uri : "";
 }
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

@@ -11,15 +11,15 @@
 #include "framework/core/windows.h"
 #include "runtime/webkit/signal_connection.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 class InvokeTransport {
  public:
-  using Take = std::function<void(framework::IpcCall call)>;
+  using Take = std::function<void(framework::core::IpcCall call)>;
 
   // Before the first load: injects the invoke function (and the components' scripts, in a
   // world of their own) and starts taking calls.
-  InvokeTransport(WebKitWebView* view, const framework::WebviewWindowSettings& settings,
+  InvokeTransport(WebKitWebView* view, const framework::core::WebviewWindowSettings& settings,
                   Take on_ipc);
   InvokeTransport(const InvokeTransport&) = delete;
   InvokeTransport& operator=(const InvokeTransport&) = delete;
@@ -37,4 +37,4 @@ class InvokeTransport {
   std::vector<SignalConnection> signals_;  // released first
 };
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

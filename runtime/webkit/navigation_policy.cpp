@@ -12,7 +12,7 @@
 // policy when its main resource answers, before the page is replaced. Sub-frames never reach
 // the policy.
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 namespace {
 
 std::string request_uri(WebKitURIRequest* request) {
@@ -151,4 +151,4 @@ GtkWidget* NavigationPolicy::on_create(WebKitNavigationAction* action) {
   return nullptr;
 }
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

@@ -12,7 +12,7 @@
 #include "runtime/webkit/signal_connection.h"
 #include "runtime/webkit/top_frame_filter.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 class NavigationPolicy {
  public:
@@ -53,4 +53,4 @@ class NavigationPolicy {
   std::vector<SignalConnection> signals_;  // released first
 };
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 template <class T>
 class ObjectRef {
@@ -27,4 +27,4 @@ class ObjectRef {
   T* object_ = nullptr;
 };
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

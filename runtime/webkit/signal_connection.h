@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 class SignalConnection {
  public:
@@ -52,4 +52,4 @@ class SignalConnection {
   std::unique_ptr<Handler> handler_;
 };
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

@@ -8,11 +8,11 @@
 #include "framework/json/writer.h"
 #include "runtime/webkit/host_log.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 namespace {
 
 constexpr const char* kFilterId = "brm-top-frame";
-constexpr std::string_view kLogTarget = "runtime_webkit::top_frame_filter";
+constexpr std::string_view kLogTarget = "runtime::webkit::top_frame_filter";
 
 // The filter's own expression syntax: no alternation, so one rule per origin.
 std::string expression_escaped(std::string_view text) {
@@ -135,4 +135,4 @@ void TopFrameFilter::on_saved(GObject* source, GAsyncResult* result, gpointer da
   compile->on_ready();
 }
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

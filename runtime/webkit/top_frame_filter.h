@@ -12,7 +12,7 @@
 
 #include "runtime/webkit/object_ref.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 // WebKit's policy-error code for a load stopped by a content filter (not in its public enum).
 inline constexpr int kBlockedByContentFilter = 104;
@@ -43,4 +43,4 @@ class TopFrameFilter {
   ObjectRef<GCancellable> cancel_;
 };
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

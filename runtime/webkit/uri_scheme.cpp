@@ -5,19 +5,19 @@
 #include <exception>
 #include <utility>
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 namespace {
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
-  auto& handler = *static_cast<framework::SchemeHandler*>(data);
+  auto& handler = *static_cast<framework::core::SchemeHandler*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  framework::SchemeResponse answer;
+  framework::core::SchemeResponse answer;
   try {
     answer = handler(uri ? uri : "");
   } catch (...) {
     // Nothing may unwind through WebKit's frames; the page gets a plain failure instead.
-    answer = framework::SchemeResponse{500, "text/plain", {}, {}};
+    answer = framework::core::SchemeResponse{500, "text/plain", {}, {}};
   }
 
   g_autoptr(GBytes) bytes = g_bytes_new(answer.body.data(), answer.body.size());
@@ -36,14 +36,15 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_uri_scheme(const std::string& scheme, framework::SchemeHandler handler) {
+void register_uri_scheme(const std::string& scheme, framework::core::SchemeHandler handler) {
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(
-      context, scheme.c_str(), &on_scheme_request, new framework::SchemeHandler(std::move(handler)),
-      [](gpointer data) { delete static_cast<framework::SchemeHandler*>(data); });
+      context, scheme.c_str(), &on_scheme_request,
+      new framework::core::SchemeHandler(std::move(handler)),
+      [](gpointer data) { delete static_cast<framework::core::SchemeHandler*>(data); });
   // Local content is the program's own: a secure context, like an https page.
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context), scheme.c_str());
 }
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

@@ -5,8 +5,8 @@
 
 #include "framework/core/windows.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
-void register_uri_scheme(const std::string& scheme, framework::SchemeHandler handler);
+void register_uri_scheme(const std::string& scheme, framework::core::SchemeHandler handler);
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

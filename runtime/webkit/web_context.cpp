@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 void prepare_default_web_context() {
   static bool done = false;
@@ -12,4 +12,4 @@ void prepare_default_web_context() {
   webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
 }
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

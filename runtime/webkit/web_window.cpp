@@ -8,10 +8,10 @@
 #include "runtime/webkit/invoke_transport.h"
 #include "runtime/webkit/navigation_policy.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 namespace {
 
-WebKitSettings* make_settings(const framework::WebviewWindowSettings& settings) {
+WebKitSettings* make_settings(const framework::core::WebviewWindowSettings& settings) {
   WebKitSettings* s = webkit_settings_new();
   // The inspector stays available in every mode.
   webkit_settings_set_enable_developer_extras(s, TRUE);
@@ -21,9 +21,10 @@ WebKitSettings* make_settings(const framework::WebviewWindowSettings& settings) 
 
 }  // namespace
 
-WebWindow::WebWindow(framework::WindowId id, const framework::WebviewWindowSettings& settings,
-                     framework::WindowCallbacks callbacks,
-                     std::function<void(framework::WindowId)> on_gone)
+WebWindow::WebWindow(framework::core::WindowId id,
+                     const framework::core::WebviewWindowSettings& settings,
+                     framework::core::WindowCallbacks callbacks,
+                     std::function<void(framework::core::WindowId)> on_gone)
     : id_(id),
       window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
       on_destroyed_(std::move(callbacks.on_destroyed)),
@@ -61,7 +62,7 @@ void WebWindow::on_destroy() {
   // release their signals as they go.
   auto on_destroyed = std::move(on_destroyed_);
   auto on_gone = std::move(on_gone_);
-  framework::WindowId id = id_;
+  framework::core::WindowId id = id_;
   if (on_destroyed) on_destroyed();
   if (on_gone) on_gone(id);  // frees this
 }
@@ -96,4 +97,4 @@ void WebWindow::eval(std::string_view script) {
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

@@ -14,7 +14,7 @@
 #include "framework/core/windows.h"
 #include "runtime/webkit/signal_connection.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 
 class Inspector;
 class InvokeTransport;
@@ -24,8 +24,9 @@ class WebWindow {
  public:
   // Builds, loads and shows the window. `on_gone` is called once from the window's "destroy",
   // after the callbacks' on_destroyed, and may free this object.
-  WebWindow(framework::WindowId id, const framework::WebviewWindowSettings& settings,
-            framework::WindowCallbacks callbacks, std::function<void(framework::WindowId)> on_gone);
+  WebWindow(framework::core::WindowId id, const framework::core::WebviewWindowSettings& settings,
+            framework::core::WindowCallbacks callbacks,
+            std::function<void(framework::core::WindowId)> on_gone);
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
   ~WebWindow();
@@ -42,15 +43,15 @@ class WebWindow {
  private:
   void on_destroy();
 
-  framework::WindowId id_;
+  framework::core::WindowId id_;
   GtkWindow* window_;
   WebKitWebView* view_;
   std::function<void()> on_destroyed_;
-  std::function<void(framework::WindowId)> on_gone_;
+  std::function<void(framework::core::WindowId)> on_gone_;
   std::unique_ptr<NavigationPolicy> policy_;
   std::unique_ptr<Inspector> inspector_;
   std::unique_ptr<InvokeTransport> transport_;
   std::vector<SignalConnection> signals_;  // released first
 };
 
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit

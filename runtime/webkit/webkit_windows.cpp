@@ -16,25 +16,26 @@
 #include "runtime/webkit/web_context.h"
 #include "runtime/webkit/web_window.h"
 
-namespace runtime_webkit {
+namespace runtime::webkit {
 namespace {
 
 using framework::make_error;
 using framework::Result;
 using framework::Status;
-using framework::WindowId;
+using framework::core::WindowId;
 
-class WebkitWindows final : public framework::Windows {
+class WebkitWindows final : public framework::core::Windows {
  public:
   WebkitWindows() { prepare_default_web_context(); }
 
-  Status register_uri_scheme(const std::string& scheme, framework::SchemeHandler handler) override {
-    runtime_webkit::register_uri_scheme(scheme, std::move(handler));
+  Status register_uri_scheme(const std::string& scheme,
+                             framework::core::SchemeHandler handler) override {
+    runtime::webkit::register_uri_scheme(scheme, std::move(handler));
     return {};
   }
 
-  Result<WindowId> create_webview_window(const framework::WebviewWindowSettings& settings,
-                                         framework::WindowCallbacks callbacks) override {
+  Result<WindowId> create_webview_window(const framework::core::WebviewWindowSettings& settings,
+                                         framework::core::WindowCallbacks callbacks) override {
     WindowId id = next_id_++;
     windows_.emplace(id,
                      std::make_unique<WebWindow>(id, settings, std::move(callbacks),
@@ -82,10 +83,10 @@ class WebkitWindows final : public framework::Windows {
 };
 
 }  // namespace
-}  // namespace runtime_webkit
+}  // namespace runtime::webkit
 
-extern "C" __attribute__((visibility("default"))) framework::Windows* brm_make_windows(
-    const runtime_gtk::WebViewsHost& host) {
-  runtime_webkit::use_host(host);
-  return new runtime_webkit::WebkitWindows();
+extern "C" __attribute__((visibility("default"))) framework::core::Windows* brm_make_windows(
+    const runtime::gtk::WebViewsHost& host) {
+  runtime::webkit::use_host(host);
+  return new runtime::webkit::WebkitWindows();
 }

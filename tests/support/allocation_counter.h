@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-namespace framework::testing {
+namespace runtime::test {
 
 std::size_t thread_allocations() noexcept;
 
-}  // namespace framework::testing
+}  // namespace runtime::test

@@ -42,26 +42,26 @@ class CapturedLog final : public framework::log::Logger {
 };
 
 // A build that fails fails the test with its error text.
-inline framework::App build_app(framework::AppBuilder& builder,
-                                framework::AppContext context = {}) {
-  framework::Result<framework::App> app = builder.build(std::move(context));
+inline framework::core::App build_app(framework::core::AppBuilder& builder,
+                                      framework::core::AppContext context = {}) {
+  framework::Result<framework::core::App> app = builder.build(std::move(context));
   EXPECT_TRUE(app.ok()) << app.error();
   return std::move(app).value();
 }
 
 // The context of an application named as the shell's, so its folders are the shell's.
-inline framework::AppContext shell_context() {
-  framework::AppContext context;
+inline framework::core::AppContext shell_context() {
+  framework::core::AppContext context;
   context.config.identifier = "com.brindlemarsh.desktop";
   return context;
 }
 
 // On a fresh test runtime, the shell's application with the one component its window and tray
 // handlers reach: the opener.
-inline framework::App opener_app() {
-  framework::testing::test_runtime().reset();
-  framework::AppBuilder builder;
-  builder.component(std::make_unique<framework::Opener>());
+inline framework::core::App opener_app() {
+  runtime::test::test_runtime().reset();
+  framework::core::AppBuilder builder;
+  builder.component(std::make_unique<framework::opener::Opener>());
   return build_app(builder, shell_context());
 }
 

@@ -8,7 +8,7 @@ namespace test_support {
 
 inline const framework::acl::AccessAuthority& desktop_authority() {
   static const framework::acl::AccessAuthority authority =
-      brm::build_access_authority(brm::desktop_capabilities()).value();
+      brm::context::build_access_authority(brm::context::desktop_capabilities()).value();
   return authority;
 }
 

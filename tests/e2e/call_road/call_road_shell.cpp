@@ -21,7 +21,7 @@ void say(const std::string& line) {
   std::fflush(stdout);
 }
 
-void report(const framework::AppHandle& app, const std::string& state) {
+void report(const framework::core::AppHandle& app, const std::string& state) {
   framework::Result<framework::json::Value> value = framework::json::parse(state);
   if (!value) return say("report-error " + value.error());
   framework::Result<brm::TrayCallStatePayload> payload = brm::parse_tray_call_state_payload(*value);
@@ -40,22 +40,22 @@ int main(int argc, char** argv) {
   }
   const std::string app_url = argv[1];
   const std::string commands = argv[2];
-  framework::AppBuilder builder;
-  builder.component(std::make_unique<framework::GlobalShortcut>())
-      .component(std::make_unique<framework::Opener>());
-  builder.setup([app_url](framework::App& app) {
+  framework::core::AppBuilder builder;
+  builder.component(std::make_unique<framework::global_shortcut::GlobalShortcut>())
+      .component(std::make_unique<framework::opener::Opener>());
+  builder.setup([app_url](framework::core::App& app) {
     return brm::setup_app(
         app, brm::SetupCapture{framework::url::parse(app_url).value(), app_url, false});
   });
-  framework::AppContext context;
+  framework::core::AppContext context;
   context.config.identifier = "com.brindlemarsh.desktop";
-  context.default_window_icon = brm::default_window_icon();
-  framework::Result<framework::App> app = builder.build(std::move(context));
+  context.default_window_icon = brm::context::default_window_icon();
+  framework::Result<framework::core::App> app = builder.build(std::move(context));
   if (!app) {
     say("build-error " + app.error());
     return 3;
   }
-  framework::AppHandle handle = app->handle();
+  framework::core::AppHandle handle = app->handle();
   std::thread([handle, commands] {
     std::ifstream fifo(commands);
     std::string line;

@@ -24,21 +24,21 @@ constexpr PageHashes kScriptHashes[] = {{"/index.html", kHashes}};
 
 int main(int argc, char** argv) {
   const bool with_hashes = !(argc > 1 && std::strcmp(argv[1], "--without-hashes") == 0);
-  framework::AppContext context;
-  context.config = brm::build_app_config();
+  framework::core::AppContext context;
+  context.config = brm::context::build_app_config();
   context.assets = std::make_unique<framework::assets::AssetTable>(
       kFiles, std::span<const CspHash>(),
       with_hashes ? std::span<const PageHashes>(kScriptHashes) : std::span<const PageHashes>());
 
-  framework::AppBuilder builder;
-  builder.setup([](framework::App& app) -> framework::Status {
+  framework::core::AppBuilder builder;
+  builder.setup([](framework::core::App& app) -> framework::Status {
     auto address = framework::url::parse("http://local-content.localhost/");
     auto window =
         app.webview_window("main", std::move(address).value()).title("Policy probe").build();
     if (!window) return std::move(window).take_error();
     return {};
   });
-  framework::Result<framework::App> app = builder.build(std::move(context));
+  framework::Result<framework::core::App> app = builder.build(std::move(context));
   if (!app) return 101;
-  app->run([](framework::AppHandle&, framework::RunEvent&) {});
+  app->run([](framework::core::AppHandle&, framework::core::RunEvent&) {});
 }

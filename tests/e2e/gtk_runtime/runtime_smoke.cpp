@@ -13,9 +13,9 @@
 
 namespace {
 
-framework::Runtime& rt = framework::default_runtime();
-framework::Windows* windows = nullptr;
-framework::WindowId window_id = 0;
+framework::core::Runtime& rt = framework::core::default_runtime();
+framework::core::Windows* windows = nullptr;
+framework::core::WindowId window_id = 0;
 volatile std::size_t impossible = std::size_t(1) << 62;
 char* volatile kept = nullptr;
 
@@ -28,7 +28,7 @@ void report(const std::string& what, const framework::Status& s) {
   say(s ? "ok " + what : "error " + what + ": " + s.error());
 }
 
-framework::LogicalSize parse_size(const std::string& text) {
+framework::core::LogicalSize parse_size(const std::string& text) {
   auto x = text.find('x');
   return {std::stod(text.substr(0, x)), std::stod(text.substr(x + 1))};
 }
@@ -72,7 +72,7 @@ void run_command(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  framework::WebviewWindowSettings settings;
+  framework::core::WebviewWindowSettings settings;
   settings.label = "main";
   std::string allow_prefix;
   std::string commands_path;
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   }
   int code = rt.run_loop([&] {
     say(std::string("ready main-thread=") + (rt.is_main_thread() ? "true" : "false"));
-    framework::WindowCallbacks callbacks;
+    framework::core::WindowCallbacks callbacks;
     // Allows non-web targets and anything under the prefix, like an own-origin rule would.
     callbacks.on_navigation = [&](std::string_view target) {
       bool web = target.starts_with("http:") || target.starts_with("https:");

@@ -10,14 +10,16 @@
 #include "framework/core/local_content_address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const framework::AppContext context = *brm::build_app_context(brm::local_page_assets());
+  static const framework::core::AppContext context =
+      *brm::context::build_app_context(brm::context::local_page_assets());
   const std::string_view uri(reinterpret_cast<const char*>(data), size);
-  const framework::SchemeResponse response = framework::serve_local_content(context, uri);
+  const framework::core::SchemeResponse response =
+      framework::core::serve_local_content(context, uri);
   if (response.status == 200) {
     if (response.mime_type.empty() || response.body.empty()) std::abort();
   } else if (response.status != 404 || !response.body.empty()) {
     std::abort();
   }
-  (void)framework::web_address(uri);
+  (void)framework::core::web_address(uri);
   return 0;
 }

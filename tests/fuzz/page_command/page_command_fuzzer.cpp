@@ -19,19 +19,20 @@
 
 namespace {
 
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 
-framework::App& shell() {
-  static std::optional<framework::App> app = [] {
+framework::core::App& shell() {
+  static std::optional<framework::core::App> app = [] {
     test_runtime().reset();
-    framework::AppBuilder builder;
-    builder.component(std::make_unique<framework::Opener>())
-        .component(std::make_unique<framework::Notification>());
+    framework::core::AppBuilder builder;
+    builder.component(std::make_unique<framework::opener::Opener>())
+        .component(std::make_unique<framework::notification::Notification>());
     builder.manage(brm::AppStateLock(brm::AppState{"http://127.0.0.1:4100"}));
     builder.invoke_handler(&brm::dispatch_command);
-    framework::AppContext context;
-    context.access_authority = brm::build_access_authority(brm::desktop_capabilities()).value();
-    std::optional<framework::App> built(builder.build(std::move(context)).value());
+    framework::core::AppContext context;
+    context.access_authority =
+        brm::context::build_access_authority(brm::context::desktop_capabilities()).value();
+    std::optional<framework::core::App> built(builder.build(std::move(context)).value());
     (void)built->webview_window("main", framework::url::parse("http://127.0.0.1:4100/").value())
         .build();
     (void)brm::create_tray(*built, false);
@@ -50,9 +51,9 @@ std::string_view line(std::string_view& rest) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  framework::App& app = shell();
+  framework::core::App& app = shell();
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  framework::testing::TestRuntime::PageCall call;
+  runtime::test::TestRuntime::PageCall call;
   call.key = std::string(line(rest));
   std::string_view page = line(rest);
   call.raw = !page.empty() && page.front() == '!';

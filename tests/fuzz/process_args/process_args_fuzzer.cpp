@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view recorded(reinterpret_cast<const char*>(data), size);
-  const auto args = framework::split_command_line(recorded);
+  const auto args = framework::base::split_command_line(recorded);
   std::string joined;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i > 0) joined.push_back('\0');

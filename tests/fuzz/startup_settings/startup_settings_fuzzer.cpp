@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string env(input.substr(0, split));
   std::vector<std::string> args{"brindlemarsh-desktop"};
   if (split != std::string_view::npos) {
-    for (std::string& arg : framework::split_command_line(input.substr(split + 1))) {
+    for (std::string& arg : framework::base::split_command_line(input.substr(split + 1))) {
       args.push_back(std::move(arg));
     }
   }

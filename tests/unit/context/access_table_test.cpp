@@ -16,8 +16,8 @@ using framework::acl::AccessTable;
 
 const AccessTable& table() {
   static const AccessTable t = [] {
-    auto resolved =
-        brm::resolve_access_table(brm::build_permission_manifests(), brm::desktop_capabilities());
+    auto resolved = brm::context::resolve_access_table(brm::context::build_permission_manifests(),
+                                                       brm::context::desktop_capabilities());
     if (!resolved) throw std::runtime_error(resolved.error());
     return std::move(resolved).value();
   }();
@@ -33,8 +33,8 @@ std::string shape(const std::vector<AccessEntry>& entries) {
       continue;
     }
     char n = '?';
-    for (std::size_t i = 0; i < std::size(brm::kRemoteUrlPatterns); ++i)
-      if (e.remote->text() == brm::kRemoteUrlPatterns[i]) n = char('1' + i);
+    for (std::size_t i = 0; i < std::size(brm::context::kRemoteUrlPatterns); ++i)
+      if (e.remote->text() == brm::context::kRemoteUrlPatterns[i]) n = char('1' + i);
     out += n;
   }
   return out;
@@ -202,9 +202,9 @@ TEST(AccessTable, ReferencesThatNameNothingFail) {
   const std::string_view window[] = {"main"};
   for (std::string_view bad : {"nope:default", "core:app:allow-nothing", "no-colon"}) {
     const std::string_view permissions[] = {bad};
-    const brm::Capability capability{"broken", window, true, {}, permissions};
-    const auto resolved =
-        brm::resolve_access_table(brm::build_permission_manifests(), std::span(&capability, 1));
+    const brm::context::Capability capability{"broken", window, true, {}, permissions};
+    const auto resolved = brm::context::resolve_access_table(
+        brm::context::build_permission_manifests(), std::span(&capability, 1));
     EXPECT_FALSE(resolved.ok()) << bad;
   }
 }

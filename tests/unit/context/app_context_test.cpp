@@ -9,14 +9,14 @@
 
 namespace {
 
-framework::AppContext build() {
-  auto context = brm::build_context_on_thread(brm::local_page_assets());
+framework::core::AppContext build() {
+  auto context = brm::context::build_context_on_thread(brm::context::local_page_assets());
   if (!context) throw std::runtime_error("no context");
   return std::move(*context);
 }
 
 TEST(AppContext, ConfigurationValues) {
-  const framework::AppContext c = build();
+  const framework::core::AppContext c = build();
   EXPECT_EQ(c.config.product_name, "Brindlemarsh");
   EXPECT_EQ(c.config.version, "0.1.0");
   EXPECT_EQ(c.config.identifier, "com.brindlemarsh.desktop");
@@ -29,14 +29,14 @@ TEST(AppContext, ConfigurationValues) {
                                                              "icons/128x128@2x.png",
                                                              "icons/icon.icns", "icons/icon.ico"}));
   EXPECT_EQ(c.config.windows.webview_install_mode,
-            framework::WebviewInstallMode::download_bootstrapper);
+            framework::core::WebviewInstallMode::download_bootstrapper);
   EXPECT_TRUE(c.config.windows.webview_install_silent);
   EXPECT_FALSE(c.config.windows.fixed_runtime_path.has_value());
   EXPECT_TRUE(c.config.windows.allow_downgrades);
 }
 
 TEST(AppContext, PluginConfiguration) {
-  const framework::AppContext c = build();
+  const framework::core::AppContext c = build();
   ASSERT_EQ(c.config.plugins.size(), 2u);
   EXPECT_EQ(framework::json::write(c.config.plugins.at("deep-link")),
             R"({"desktop":{"schemes":["brindlemarsh"]}})");
@@ -63,7 +63,7 @@ TEST(AppContext, PluginConfiguration) {
 }
 
 TEST(AppContext, PackageAndAbsentFields) {
-  const framework::AppContext c = build();
+  const framework::core::AppContext c = build();
   EXPECT_EQ(c.package.name, "Brindlemarsh");
   EXPECT_EQ(c.package.version, (framework::semver::Version{0, 1, 0, {}, {}}));
   EXPECT_EQ(c.package.authors, "Brindlemarsh");
@@ -80,9 +80,9 @@ TEST(AppContext, PackageAndAbsentFields) {
 }
 
 TEST(AppContext, DefaultWindowIconIsTheBuiltInPicture) {
-  const framework::AppContext c = build();
+  const framework::core::AppContext c = build();
   ASSERT_TRUE(c.default_window_icon.has_value());
-  const framework::Image& icon = *c.default_window_icon;
+  const framework::core::Image& icon = *c.default_window_icon;
   EXPECT_EQ(icon.width, 32u);
   EXPECT_EQ(icon.height, 32u);
   ASSERT_EQ(icon.rgba.size(), 4096u);
@@ -100,8 +100,8 @@ TEST(AppContext, DefaultWindowIconIsTheBuiltInPicture) {
 }
 
 TEST(AppContext, TwoBuildsAreEqual) {
-  const framework::AppContext a = build();
-  const framework::AppContext b = build();
+  const framework::core::AppContext a = build();
+  const framework::core::AppContext b = build();
   EXPECT_EQ(a.config, b.config);
   EXPECT_EQ(a.package, b.package);
   EXPECT_EQ(a.default_window_icon, b.default_window_icon);
@@ -115,9 +115,11 @@ TEST(AppContext, TwoBuildsAreEqual) {
 TEST(AppContext, VersionThatFailsToParseEndsWithoutAContext) {
   for (std::string_view version : {"0.1", "0.1.0-", "v0.1.0", "01.1.0"}) {
     std::ostringstream report;
-    brm::ContextSources sources = brm::builtin_context_sources();
+    brm::context::ContextSources sources = brm::context::builtin_context_sources();
     sources.version = version;
-    EXPECT_FALSE(brm::build_app_context(brm::local_page_assets(), sources, report)) << version;
+    EXPECT_FALSE(
+        brm::context::build_app_context(brm::context::local_page_assets(), sources, report))
+        << version;
     EXPECT_EQ(report.str().rfind("failed to build the application context: invalid semantic "
                                  "version \"" +
                                      std::string(version) + "\"",
@@ -148,11 +150,13 @@ TEST(AppContext, PatternThatFailsToParseEndsWithoutAContext) {
     const std::string_view windows[] = {c.window};
     const std::string_view remotes[] = {c.remote};
     const std::string_view permissions[] = {"__app-acl__:allow-desktop-focus-main-window"};
-    const brm::Capability capability{"broken", windows, true, remotes, permissions};
-    brm::ContextSources sources = brm::builtin_context_sources();
+    const brm::context::Capability capability{"broken", windows, true, remotes, permissions};
+    brm::context::ContextSources sources = brm::context::builtin_context_sources();
     sources.capabilities = std::span(&capability, 1);
     std::ostringstream report;
-    EXPECT_FALSE(brm::build_app_context(brm::local_page_assets(), sources, report)) << c.remote;
+    EXPECT_FALSE(
+        brm::context::build_app_context(brm::context::local_page_assets(), sources, report))
+        << c.remote;
     EXPECT_EQ(report.str().rfind(c.report, 0), 0u) << report.str();
     EXPECT_EQ(report.str().back(), '\n');
   }

@@ -82,7 +82,7 @@ std::string compact(const framework::json::Value& value) {
 // The only contact with the compiled data: build the context as the program does and read it
 // back in the fixture's terms.
 Data compiled() {
-  auto context = brm::build_context_on_thread(brm::local_page_assets());
+  auto context = brm::context::build_context_on_thread(brm::context::local_page_assets());
   if (!context) throw std::runtime_error("the application context did not build");
   const auto& authority = context->access_authority;
   Data out;

@@ -15,12 +15,12 @@ std::string source_page() {
 }
 
 std::string served_page() {
-  const auto bytes = brm::local_page_assets().get("/index.html");
+  const auto bytes = brm::context::local_page_assets().get("/index.html");
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 TEST(LocalPage, StoredBytesDecompressToThePage) {
-  const auto table = brm::local_page_assets();
+  const auto table = brm::context::local_page_assets();
   ASSERT_EQ(table.files.size(), 1u);
   EXPECT_EQ(table.files[0].path, "/index.html");
   const std::string page = served_page();
@@ -43,12 +43,12 @@ TEST(LocalPage, StoredHashIsTheHashOfTheServedScript) {
   sodium_bin2base64(b64, sizeof b64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
   const std::string expected = "'sha256-" + std::string(b64) + "'";
 
-  const auto hashes = brm::local_page_assets().csp_hashes("/index.html");
+  const auto hashes = brm::context::local_page_assets().csp_hashes("/index.html");
   ASSERT_EQ(hashes.size(), 1u);
   EXPECT_EQ(hashes[0].kind, framework::assets::CspHashKind::script);
   EXPECT_EQ(hashes[0].source, expected);
   EXPECT_EQ(hashes[0].source.size(), 53u);
-  EXPECT_TRUE(brm::local_page_assets().csp_hashes("/other.html").empty());
+  EXPECT_TRUE(brm::context::local_page_assets().csp_hashes("/other.html").empty());
 }
 
 // The parts of the page in the order they must appear.

@@ -12,7 +12,7 @@ namespace {
 using framework::acl::PermissionManifests;
 
 const PermissionManifests& manifests() {
-  static const PermissionManifests m = brm::build_permission_manifests();
+  static const PermissionManifests m = brm::context::build_permission_manifests();
   return m;
 }
 

@@ -24,9 +24,9 @@ char* volatile kept = nullptr;
 TEST(AllocationFailure, OnTheContextThreadAbortsWithTheReport) {
   EXPECT_EXIT(
       {
-        brm::build_on_context_thread([]() -> std::optional<framework::AppContext> {
+        brm::build_on_context_thread([]() -> std::optional<framework::core::AppContext> {
           kept = new char[impossible];
-          return framework::AppContext{};
+          return framework::core::AppContext{};
         });
       },
       testing::KilledBySignal(SIGABRT), kReport);

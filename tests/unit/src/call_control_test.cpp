@@ -9,7 +9,7 @@
 namespace {
 
 using brm::testing::url;
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -38,13 +38,13 @@ class CallControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_runtime().reset();
-    framework::AppBuilder builder;
+    framework::core::AppBuilder builder;
     app_.emplace(brm::testing::build_app(builder));
   }
   void create_main() {
     ASSERT_TRUE(app_->webview_window(brm::kMainLabel, url("http://127.0.0.1:4100/")).build().ok());
   }
-  std::optional<framework::App> app_;
+  std::optional<framework::core::App> app_;
 };
 
 TEST_F(CallControlTest, TheCommandAdmitsTheTwoActionsExactly) {

@@ -16,7 +16,7 @@
 namespace {
 
 using brm::testing::url;
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 
 std::vector<std::string> menu_texts() {
@@ -26,7 +26,7 @@ std::vector<std::string> menu_texts() {
 }
 
 // What the command does with the page's argument "state".
-framework::Status report(framework::App& app, const char* state) {
+framework::Status report(framework::core::App& app, const char* state) {
   framework::Result<framework::json::Value> value = framework::json::parse(state);
   EXPECT_TRUE(value.ok());
   framework::Result<brm::TrayCallStatePayload> payload = brm::parse_tray_call_state_payload(*value);
@@ -36,14 +36,14 @@ framework::Status report(framework::App& app, const char* state) {
 
 TEST(CallRoad, FromTheTrayToThePageAndBack) {
   test_runtime().reset();
-  framework::AppBuilder builder;
-  builder.component(std::make_unique<framework::GlobalShortcut>())
-      .component(std::make_unique<framework::Opener>());
-  builder.setup([](framework::App& app) {
+  framework::core::AppBuilder builder;
+  builder.component(std::make_unique<framework::global_shortcut::GlobalShortcut>())
+      .component(std::make_unique<framework::opener::Opener>());
+  builder.setup([](framework::core::App& app) {
     return brm::setup_app(
         app, brm::SetupCapture{url("http://127.0.0.1:4100"), "http://127.0.0.1:4100", false});
   });
-  framework::App app = brm::testing::build_app(builder);
+  framework::core::App app = brm::testing::build_app(builder);
   app.run_loop(&brm::handle_run_event);
 
   ASSERT_TRUE(report(app, R"({"active": true, "muted": false})").ok());

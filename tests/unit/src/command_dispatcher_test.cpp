@@ -19,8 +19,8 @@
 namespace {
 
 using brm::testing::url;
-using framework::testing::test_runtime;
-using PageCall = framework::testing::TestRuntime::PageCall;
+using runtime::test::test_runtime;
+using PageCall = runtime::test::TestRuntime::PageCall;
 using ::testing::ElementsAre;
 
 constexpr const char* kHostedPage = "http://127.0.0.1:4100/room?id=1";
@@ -30,12 +30,13 @@ class CommandDispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_runtime().reset();
-    framework::AppBuilder builder;
-    builder.component(std::make_unique<framework::Opener>());
+    framework::core::AppBuilder builder;
+    builder.component(std::make_unique<framework::opener::Opener>());
     builder.manage(brm::AppStateLock(brm::AppState{"http://127.0.0.1:4100"}));
     builder.invoke_handler(&brm::dispatch_command);
-    framework::AppContext context;
-    context.access_authority = brm::build_access_authority(brm::desktop_capabilities()).value();
+    framework::core::AppContext context;
+    context.access_authority =
+        brm::context::build_access_authority(brm::context::desktop_capabilities()).value();
     app_.emplace(brm::testing::build_app(builder, std::move(context)));
     ASSERT_TRUE(app_->webview_window(brm::kMainLabel, url("http://127.0.0.1:4100/")).build().ok());
   }
@@ -62,7 +63,7 @@ class CommandDispatcherTest : public ::testing::Test {
     return texts;
   }
 
-  std::optional<framework::App> app_;
+  std::optional<framework::core::App> app_;
 };
 
 TEST_F(CommandDispatcherTest, ArgumentErrorsReachThePageWithTheirWholeText) {
@@ -153,7 +154,7 @@ TEST_F(CommandDispatcherTest, TheFourOthersAreRefusedEvenToTheLocalPage) {
 
 // What the dispatcher itself answers, as the framework would hand it a request.
 struct Direct {
-  framework::InvokeRequest request;
+  framework::core::InvokeRequest request;
   std::vector<framework::Result<std::string>> answers;
   explicit Direct(std::string name, std::string args = "{}") {
     request.key = request.command = std::move(name);

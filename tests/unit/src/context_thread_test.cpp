@@ -12,13 +12,13 @@ using brm::build_on_context_thread;
 TEST(ContextThread, TheBodyRunsOnANamedThreadWithExactlyEightMebibytesOfStack) {
   std::size_t stack = 0;
   char name[32] = {};
-  auto context = build_on_context_thread([&]() -> std::optional<framework::AppContext> {
+  auto context = build_on_context_thread([&]() -> std::optional<framework::core::AppContext> {
     pthread_attr_t attr;
     pthread_getattr_np(pthread_self(), &attr);
     pthread_attr_getstacksize(&attr, &stack);
     pthread_attr_destroy(&attr);
     pthread_getname_np(pthread_self(), name, sizeof name);
-    framework::AppContext c;
+    framework::core::AppContext c;
     c.config.identifier = "x";
     return c;
   });
@@ -29,9 +29,11 @@ TEST(ContextThread, TheBodyRunsOnANamedThreadWithExactlyEightMebibytesOfStack) {
 }
 
 TEST(ContextThread, ABodyThatFailsGivesNoContext) {
-  EXPECT_FALSE(build_on_context_thread([] { return std::optional<framework::AppContext>(); }));
-  EXPECT_FALSE(build_on_context_thread(
-      []() -> std::optional<framework::AppContext> { throw std::runtime_error("bad pattern"); }));
+  EXPECT_FALSE(
+      build_on_context_thread([] { return std::optional<framework::core::AppContext>(); }));
+  EXPECT_FALSE(build_on_context_thread([]() -> std::optional<framework::core::AppContext> {
+    throw std::runtime_error("bad pattern");
+  }));
 }
 
 int refuse_thread(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) {
@@ -39,7 +41,7 @@ int refuse_thread(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) {
 }
 
 TEST(ContextThread, AThreadThatCannotStartIsFatal) {
-  EXPECT_EXIT(build_on_context_thread([] { return std::optional<framework::AppContext>(); },
+  EXPECT_EXIT(build_on_context_thread([] { return std::optional<framework::core::AppContext>(); },
                                       &refuse_thread),
               ::testing::ExitedWithCode(101),
               "^unable to create thread with 8MiB stack: Resource temporarily unavailable \\(os "

@@ -19,7 +19,7 @@
 namespace {
 
 using brm::testing::url;
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -33,14 +33,14 @@ class DeepLinkTest : public ::testing::Test {
   void TearDown() override { restart(); }
 
   void start(std::vector<std::string> args = {kProgram}, std::string app_url = kAppUrl) {
-    framework::AppBuilder builder;
-    builder.component(std::make_unique<framework::Opener>())
-        .component(std::make_unique<framework::DeepLink>(std::move(args)));
+    framework::core::AppBuilder builder;
+    builder.component(std::make_unique<framework::opener::Opener>())
+        .component(std::make_unique<framework::deep_link::DeepLink>(std::move(args)));
     builder.manage(brm::AppStateLock(brm::AppState{app_url}));
-    builder.setup([app_url](framework::App& app) {
+    builder.setup([app_url](framework::core::App& app) {
       return brm::setup_app(app, brm::SetupCapture{url(app_url), app_url, false});
     });
-    framework::AppContext context = brm::testing::shell_context();
+    framework::core::AppContext context = brm::testing::shell_context();
     context.config.plugins["deep-link"] = framework::json::Value::object(
         {{"desktop", framework::json::Value::object(
                          {{"schemes", framework::json::Value::array({"brindlemarsh"})}})}});
@@ -62,7 +62,7 @@ class DeepLinkTest : public ::testing::Test {
   }
   std::string page() { return test_runtime().window("main")->current_url; }
 
-  std::optional<framework::App> app_;
+  std::optional<framework::core::App> app_;
   std::size_t mark_ = 0;
 };
 
@@ -182,7 +182,7 @@ TEST_F(DeepLinkTest, NewUrlEventPayloads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.payload);
     mark();
-    app_->emit(framework::kNewUrlEvent, c.payload);
+    app_->emit(framework::deep_link::kNewUrlEvent, c.payload);
     if (*c.page) {
       EXPECT_EQ(page(), c.page);
       EXPECT_EQ(since_mark(), navigate(c.page));
@@ -255,7 +255,7 @@ TEST_F(DeepLinkTest, FirstLaunchTakesOnlyALoneLinkOfTheSchemeAndHandlesItOnce) {
     std::vector<std::string> args{kProgram};
     args.insert(args.end(), c.args.begin(), c.args.end());
     start(args);
-    const auto* component = app_->component<framework::DeepLink>();
+    const auto* component = app_->component<framework::deep_link::DeepLink>();
     ASSERT_TRUE(component);
     EXPECT_EQ(component->current().has_value(), c.taken);
     std::vector<std::string> ops = test_runtime().operations();

@@ -10,17 +10,17 @@
 namespace {
 
 using brm::testing::url;
-using framework::ShortcutEvent;
-using framework::ShortcutState;
-using framework::testing::test_runtime;
+using framework::global_shortcut::ShortcutEvent;
+using framework::global_shortcut::ShortcutState;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(ShortcutHandlers, ActOnThePressAloneAndTheReleaseDoesNothing) {
-  framework::App app = brm::testing::opener_app();
+  framework::core::App app = brm::testing::opener_app();
   ASSERT_TRUE(app.webview_window(brm::kMainLabel, url("http://127.0.0.1:4100/")).build().ok());
   ASSERT_TRUE(app.get_webview_window("main")->hide().ok());
-  const framework::Shortcut any{};
+  const framework::global_shortcut::Shortcut any{};
   const std::size_t before = test_runtime().operations().size();
   brm::handle_inspector_shortcut(app, any, ShortcutEvent{ShortcutState::released});
   brm::handle_log_folder_shortcut(app, any, ShortcutEvent{ShortcutState::released});

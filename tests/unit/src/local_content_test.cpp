@@ -17,18 +17,18 @@
 
 namespace {
 
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 
-framework::App built_app() {
-  framework::AppBuilder builder;
-  auto context = brm::build_app_context(brm::local_page_assets());
+framework::core::App built_app() {
+  framework::core::AppBuilder builder;
+  auto context = brm::context::build_app_context(brm::context::local_page_assets());
   EXPECT_TRUE(context);
   return brm::testing::build_app(builder, std::move(*context));
 }
 
 // The local scheme is served from the first window on.
-framework::Status open_local_window(framework::App& app, const std::string& label) {
+framework::Status open_local_window(framework::core::App& app, const std::string& label) {
   auto address = framework::url::parse("http://local-content.localhost/").value();
   auto window = app.webview_window(label, std::move(address)).build();
   if (!window) return std::move(window).take_error();
@@ -43,7 +43,7 @@ std::vector<std::string> scheme_and_window_operations() {
   return ops;
 }
 
-std::string header(const framework::SchemeResponse& r, const std::string& name) {
+std::string header(const framework::core::SchemeResponse& r, const std::string& name) {
   for (const auto& [n, v] : r.headers)
     if (n == name) return v;
   return "";
@@ -51,7 +51,7 @@ std::string header(const framework::SchemeResponse& r, const std::string& name) 
 
 TEST(LocalContent, TheBuiltContextIsServedAtTheLocalAddressWithAFreshNoncePerResponse) {
   test_runtime().reset();
-  framework::App app = built_app();
+  framework::core::App app = built_app();
   ASSERT_TRUE(open_local_window(app, "main"));
 
   auto page = test_runtime().fetch("local-content", "local-content://localhost/");
@@ -82,28 +82,28 @@ TEST(LocalContent, TheLocalOriginMapsToItsSchemeAndBackAndNothingElseDoes) {
       {"http://local-content.localhost/p?#", "local-content://localhost/p?#"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(framework::runtime_address(framework::url::parse(c.web).value()), c.runtime);
-    std::string back = framework::web_address(c.runtime);
+    EXPECT_EQ(framework::core::runtime_address(framework::url::parse(c.web).value()), c.runtime);
+    std::string back = framework::core::web_address(c.runtime);
     EXPECT_EQ(back, framework::url::parse(c.web)->href());
   }
   for (const char* other : {"https://local-content.localhost/", "http://local-content.localhost:8/",
                             "http://x.local-content.localhost/", "http://127.0.0.1:3000/"}) {
-    EXPECT_EQ(framework::runtime_address(framework::url::parse(other).value()),
+    EXPECT_EQ(framework::core::runtime_address(framework::url::parse(other).value()),
               framework::url::parse(other)->href());
-    EXPECT_EQ(framework::web_address(other), other);
+    EXPECT_EQ(framework::core::web_address(other), other);
   }
 }
 
 TEST(LocalContent, TheApplicationAtTheLocalAddressLoadsItsSchemeAndKeepsItsOrigin) {
   test_runtime().reset();
-  framework::AppBuilder builder;
-  builder.component(std::make_unique<framework::Opener>());
-  builder.setup([](framework::App& app) {
+  framework::core::AppBuilder builder;
+  builder.component(std::make_unique<framework::opener::Opener>());
+  builder.setup([](framework::core::App& app) {
     std::string app_url = "http://local-content.localhost";
     return brm::setup_app(app,
                           brm::SetupCapture{brm::parse_app_url(app_url).value(), app_url, false});
   });
-  framework::App app = brm::testing::build_app(builder);
+  framework::core::App app = brm::testing::build_app(builder);
   app.run_loop(nullptr);
   EXPECT_EQ(test_runtime().window("main")->settings.url, "local-content://localhost/");
   // The retry button's reload, as the web view reports it: the application's own origin.
@@ -113,14 +113,14 @@ TEST(LocalContent, TheApplicationAtTheLocalAddressLoadsItsSchemeAndKeepsItsOrigi
 
 TEST(LocalContent, AHostedPageSendsTheLocalAddressToTheSystemBrowser) {
   test_runtime().reset();
-  framework::AppBuilder builder;
-  builder.component(std::make_unique<framework::Opener>());
-  builder.setup([](framework::App& app) {
+  framework::core::AppBuilder builder;
+  builder.component(std::make_unique<framework::opener::Opener>());
+  builder.setup([](framework::core::App& app) {
     std::string app_url = "https://brindlemarsh.app";
     return brm::setup_app(app,
                           brm::SetupCapture{brm::parse_app_url(app_url).value(), app_url, false});
   });
-  framework::App app = brm::testing::build_app(builder);
+  framework::core::App app = brm::testing::build_app(builder);
   app.run_loop(nullptr);
   EXPECT_FALSE(test_runtime().request_navigation("main", "local-content://localhost/x"));
   EXPECT_FALSE(test_runtime().request_navigation("main", "http://local-content.localhost/y"));
@@ -131,8 +131,8 @@ TEST(LocalContent, AHostedPageSendsTheLocalAddressToTheSystemBrowser) {
 
 TEST(LocalContent, WithoutAssetsNoSchemeIsRegistered) {
   test_runtime().reset();
-  framework::AppBuilder builder;
-  framework::App app = brm::testing::build_app(builder);
+  framework::core::AppBuilder builder;
+  framework::core::App app = brm::testing::build_app(builder);
   ASSERT_TRUE(open_local_window(app, "main"));
   EXPECT_FALSE(test_runtime().fetch("local-content", "local-content://localhost/"));
   EXPECT_THAT(scheme_and_window_operations(),
@@ -143,7 +143,7 @@ TEST(LocalContent, WithoutAssetsNoSchemeIsRegistered) {
 // engine for them); the first window brings them, with the scheme registered just before it.
 TEST(LocalContent, TheSchemeIsRegisteredWithTheFirstWindowAndNeverWithoutOne) {
   test_runtime().reset();
-  framework::App app = built_app();
+  framework::core::App app = built_app();
   app.run_loop(nullptr);
   EXPECT_EQ(test_runtime().windows_asked(), 0);
   EXPECT_FALSE(test_runtime().fetch("local-content", "local-content://localhost/"));
@@ -168,7 +168,7 @@ TEST(LocalContent, WindowsThatCannotBeHadOrASchemeRefusedFailTheFirstWindow) {
   };
   for (const auto& c : cases) {
     test_runtime().reset();
-    framework::App app = built_app();
+    framework::core::App app = built_app();
     test_runtime().fail(c.operation, c.text);
     framework::Status opened = open_local_window(app, "main");
     ASSERT_FALSE(opened) << c.operation;

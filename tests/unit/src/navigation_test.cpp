@@ -10,13 +10,13 @@ namespace {
 
 using brm::handle_navigation;
 using brm::testing::url;
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 
 TEST(Navigation, OwnOriginStaysOtherWebOriginsGoToTheSystemBrowserTheRestPasses) {
   test_runtime().reset();
-  framework::AppBuilder builder;
-  builder.component(std::make_unique<framework::Opener>());
-  framework::App app = brm::testing::build_app(builder);
+  framework::core::AppBuilder builder;
+  builder.component(std::make_unique<framework::opener::Opener>());
+  framework::core::App app = brm::testing::build_app(builder);
 
   struct Case {
     const char* app_url;
@@ -51,9 +51,9 @@ TEST(Navigation, OwnOriginStaysOtherWebOriginsGoToTheSystemBrowserTheRestPasses)
 
 TEST(Navigation, AFailingOpenerStillKeepsTheWindowWhereItIs) {
   test_runtime().reset();
-  framework::AppBuilder builder;
-  builder.component(std::make_unique<framework::Opener>());
-  framework::App app = brm::testing::build_app(builder);
+  framework::core::AppBuilder builder;
+  builder.component(std::make_unique<framework::opener::Opener>());
+  framework::core::App app = brm::testing::build_app(builder);
   test_runtime().fail("open_with_default_handler", "no handler for http");
   EXPECT_FALSE(handle_navigation(app, url("http://localhost:3000"), url("http://other/")));
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 using ::testing::ExitedWithCode;
 
@@ -80,7 +80,7 @@ TEST(Run, AWindowThatCannotBeCreatedIsAFatalSetupError) {
 TEST(Run, AContextThatCannotBeBuiltEndsWithOneLineAndStatus101) {
   auto statement = [] {
     prepare("http://127.0.0.1:4100", nullptr);
-    brm::run([] { return std::optional<framework::AppContext>(); });
+    brm::run([] { return std::optional<framework::core::AppContext>(); });
   };
   EXPECT_EXIT(statement(), ExitedWithCode(101),
               "^failed to create the application context of the desktop framework\n$");
@@ -111,11 +111,11 @@ TEST(Run, ConfiguresTheEightComponentsInOrderTheLogLimitAndAppState) {
   test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", runtime_dir.path());
   test_runtime().reset();
   const std::string app_url = "http://127.0.0.1:4100/app";
-  framework::AppBuilder builder =
+  framework::core::AppBuilder builder =
       brm::configure_framework(app_url, framework::url::parse(app_url).value(), false);
-  framework::AppContext context;
+  framework::core::AppContext context;
   context.config.identifier = "com.brindlemarsh.desktop";
-  framework::Result<framework::App> app = builder.build(std::move(context));
+  framework::Result<framework::core::App> app = builder.build(std::move(context));
   ASSERT_TRUE(app.ok()) << app.error();
 
   // The framework's own core areas come first, then the program's eight in their order.

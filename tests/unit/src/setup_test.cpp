@@ -15,7 +15,7 @@ namespace {
 
 using brm::testing::CapturedLog;
 using brm::testing::url;
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 
 class SetupTest : public ::testing::Test {
@@ -25,16 +25,16 @@ class SetupTest : public ::testing::Test {
   void TearDown() override { framework::tasks::wait_until_idle(); }
 
   // Runs the hook the way the framework does, once, when the loop starts.
-  framework::App run_setup(bool diagnostics, const std::string& app_url,
-                           std::function<void(framework::App&)> before = nullptr) {
-    framework::AppBuilder builder;
-    builder.component(std::make_unique<framework::GlobalShortcut>())
-        .component(std::make_unique<framework::Opener>());
-    builder.setup([=](framework::App& app) {
+  framework::core::App run_setup(bool diagnostics, const std::string& app_url,
+                                 std::function<void(framework::core::App&)> before = nullptr) {
+    framework::core::AppBuilder builder;
+    builder.component(std::make_unique<framework::global_shortcut::GlobalShortcut>())
+        .component(std::make_unique<framework::opener::Opener>());
+    builder.setup([=](framework::core::App& app) {
       if (before) before(app);
       return brm::setup_app(app, brm::SetupCapture{url(app_url), app_url, diagnostics});
     });
-    framework::App app = brm::testing::build_app(builder);
+    framework::core::App app = brm::testing::build_app(builder);
     app.run_loop(&brm::handle_run_event);
     return app;
   }
@@ -42,7 +42,7 @@ class SetupTest : public ::testing::Test {
 
 TEST_F(SetupTest, CreatesWindowMainWithItsSettingsAndLogsTheStartLine) {
   CapturedLog log;
-  framework::App app = run_setup(false, "http://127.0.0.1:4100/app");
+  framework::core::App app = run_setup(false, "http://127.0.0.1:4100/app");
   auto main = test_runtime().window("main");
   ASSERT_TRUE(main);
   EXPECT_EQ(main->settings.url, "http://127.0.0.1:4100/app");
@@ -65,7 +65,7 @@ TEST_F(SetupTest, CreatesWindowMainWithItsSettingsAndLogsTheStartLine) {
 }
 
 TEST_F(SetupTest, TheWindowsPolicyIsTheNavigationHandlerOnTheCapturedAddress) {
-  framework::App app = run_setup(false, "http://127.0.0.1:4100/app");
+  framework::core::App app = run_setup(false, "http://127.0.0.1:4100/app");
   EXPECT_TRUE(test_runtime().request_navigation("main", "http://127.0.0.1:4100/elsewhere"));
   EXPECT_FALSE(test_runtime().request_navigation("main", "http://127.0.0.1:4101/"));
   EXPECT_THAT(test_runtime().opened_uris(), ElementsAre("http://127.0.0.1:4101/"));
@@ -73,7 +73,7 @@ TEST_F(SetupTest, TheWindowsPolicyIsTheNavigationHandlerOnTheCapturedAddress) {
 
 TEST_F(SetupTest, DiagnosticsModeOpensTheInspectorBeforeTheStartLine) {
   CapturedLog log;
-  framework::App app = run_setup(true, "http://127.0.0.1:4100");
+  framework::core::App app = run_setup(true, "http://127.0.0.1:4100");
   EXPECT_TRUE(test_runtime().window("main")->devtools_open);
   framework::tasks::wait_until_idle();
   EXPECT_THAT(log.records(),
@@ -85,9 +85,10 @@ TEST_F(SetupTest, DiagnosticsModeOpensTheInspectorBeforeTheStartLine) {
 }
 
 TEST_F(SetupTest, AnExistingWindowMainIsLeftAsItIs) {
-  framework::App app = run_setup(false, "http://127.0.0.1:4100", [](framework::App& app) {
-    (void)app.webview_window("main", url("http://elsewhere.test/")).title("Mine").build();
-  });
+  framework::core::App app =
+      run_setup(false, "http://127.0.0.1:4100", [](framework::core::App& app) {
+        (void)app.webview_window("main", url("http://elsewhere.test/")).title("Mine").build();
+      });
   auto main = test_runtime().window("main");
   EXPECT_EQ(main->settings.title, "Mine");
   EXPECT_EQ(main->settings.url, "http://elsewhere.test/");
@@ -130,7 +131,7 @@ TEST_F(SetupTest, BuildsTheTrayThenRegistersTheShortcutsInBothModes) {
   for (const auto& mode : modes) {
     SCOPED_TRACE(mode.diagnostics);
     test_runtime().reset();
-    framework::App app = run_setup(mode.diagnostics, "http://127.0.0.1:4100");
+    framework::core::App app = run_setup(mode.diagnostics, "http://127.0.0.1:4100");
     EXPECT_EQ(tray_and_shortcut_ops(), mode.ops);
     ASSERT_EQ(test_runtime().trays().size(), 1u);
     const auto tray = test_runtime().trays()[0];
@@ -169,7 +170,7 @@ TEST_F(SetupTest, ATrayFailureEndsTheProcessWithTheHookError) {
 }
 
 TEST_F(SetupTest, TrayItemsAreCreatedEnabledAndWithoutAccelerators) {
-  framework::App app = run_setup(false, "http://127.0.0.1:4100");
+  framework::core::App app = run_setup(false, "http://127.0.0.1:4100");
   const auto items = test_runtime().tray_menu();
   ASSERT_FALSE(items.empty());
   for (const auto& item : items) {
@@ -180,8 +181,8 @@ TEST_F(SetupTest, TrayItemsAreCreatedEnabledAndWithoutAccelerators) {
 
 TEST_F(SetupTest, ARefusedFirstShortcutIsOneWarningAndTheSecondIsNotTried) {
   CapturedLog log;
-  test_runtime().fail("register_hotkey control+shift+alt+I", framework::kHotkeyHeldElsewhere);
-  framework::App app = run_setup(false, "http://127.0.0.1:4100");
+  test_runtime().fail("register_hotkey control+shift+alt+I", framework::core::kHotkeyHeldElsewhere);
+  framework::core::App app = run_setup(false, "http://127.0.0.1:4100");
   EXPECT_THAT(test_runtime().registered_hotkeys(), ::testing::IsEmpty());
   EXPECT_EQ(tray_and_shortcut_ops().back(), "register_hotkey control+shift+alt+I");
   // The update check the hook started logs from a worker: count only once it is done.
@@ -199,17 +200,18 @@ TEST_F(SetupTest, ARefusedSecondShortcutLeavesTheFirstWorking) {
   CapturedLog log;
   test_runtime().fail("register_hotkey control+shift+alt+L",
                       "BadValue (integer parameter out of range for operation)");
-  framework::App app = run_setup(false, "http://127.0.0.1:4100");
+  framework::core::App app = run_setup(false, "http://127.0.0.1:4100");
   EXPECT_EQ(log.records().front(),
             "WARN brindlemarsh_desktop_lib global shortcut registration failed: BadValue (integer "
             "parameter out of range for operation)");
   EXPECT_THAT(test_runtime().registered_hotkeys(), ElementsAre("control+shift+alt+I"));
-  using framework::HotkeyModifier;
-  const framework::Hotkey i{static_cast<std::uint8_t>(static_cast<int>(HotkeyModifier::control) |
-                                                      static_cast<int>(HotkeyModifier::shift) |
-                                                      static_cast<int>(HotkeyModifier::alt)),
-                            'I'};
-  ASSERT_TRUE(test_runtime().hotkey_event(i, framework::HotkeyState::pressed));
+  using framework::core::HotkeyModifier;
+  const framework::core::Hotkey i{
+      static_cast<std::uint8_t>(static_cast<int>(HotkeyModifier::control) |
+                                static_cast<int>(HotkeyModifier::shift) |
+                                static_cast<int>(HotkeyModifier::alt)),
+      'I'};
+  ASSERT_TRUE(test_runtime().hotkey_event(i, framework::core::HotkeyState::pressed));
   EXPECT_TRUE(test_runtime().window("main")->devtools_open);
   framework::tasks::wait_until_idle();  // the worker's record goes to this test's log
 }
@@ -217,10 +219,10 @@ TEST_F(SetupTest, ARefusedSecondShortcutLeavesTheFirstWorking) {
 class RunEventTest : public SetupTest {};
 
 TEST_F(RunEventTest, AnExitWithoutCodeWhileMainExistsHidesItAndKeepsRunning) {
-  framework::App app = run_setup(false, "http://127.0.0.1:4100");
+  framework::core::App app = run_setup(false, "http://127.0.0.1:4100");
   auto ask = [&](std::optional<int> code) {
-    framework::RunEvent event = framework::RunEvent::exit_requested(code);
-    framework::AppHandle handle = app.handle();
+    framework::core::RunEvent event = framework::core::RunEvent::exit_requested(code);
+    framework::core::AppHandle handle = app.handle();
     brm::handle_run_event(handle, event);
     return event.exit_prevented();
   };
@@ -233,13 +235,13 @@ TEST_F(RunEventTest, AnExitWithoutCodeWhileMainExistsHidesItAndKeepsRunning) {
 }
 
 TEST_F(RunEventTest, ClosingWindowMainEndsTheProcessWithStatusZero) {
-  framework::App app = run_setup(false, "http://127.0.0.1:4100");
+  framework::core::App app = run_setup(false, "http://127.0.0.1:4100");
   test_runtime().close_window("main");
   EXPECT_EQ(test_runtime().quit_code(), 0);
 }
 
 TEST_F(RunEventTest, QuitWithCodeIsNeverHeldBack) {
-  framework::App app = run_setup(false, "http://127.0.0.1:4100");
+  framework::core::App app = run_setup(false, "http://127.0.0.1:4100");
   app.exit(0);
   test_runtime().drain();
   EXPECT_EQ(test_runtime().quit_code(), 0);

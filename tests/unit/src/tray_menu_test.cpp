@@ -12,10 +12,10 @@
 namespace {
 
 using brm::testing::url;
-using framework::MouseButton;
-using framework::MouseButtonState;
-using framework::TrayIconEvent;
-using framework::testing::test_runtime;
+using framework::core::MouseButton;
+using framework::core::MouseButtonState;
+using framework::core::TrayIconEvent;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -67,10 +67,10 @@ class TrayHandlersTest : public ::testing::Test {
     ASSERT_TRUE(app_->webview_window(brm::kMainLabel, url("http://127.0.0.1:4100/")).build().ok());
     ASSERT_TRUE(app_->get_webview_window("main")->hide().ok());
   }
-  void pick(const char* id) { brm::handle_menu_event(*app_, framework::MenuEvent{id}); }
+  void pick(const char* id) { brm::handle_menu_event(*app_, framework::core::MenuEvent{id}); }
   std::vector<std::string> evaluated() { return test_runtime().window("main")->evaluated; }
 
-  std::optional<framework::App> app_;
+  std::optional<framework::core::App> app_;
 };
 
 TEST_F(TrayHandlersTest, EachItemDoesItsRowsWork) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 
 TEST(TrayCallStatePayloadReader, ReadsBothFormsAndNamesTheFirstFault) {
@@ -68,7 +68,7 @@ class TrayStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_runtime().reset();
-    framework::AppBuilder builder;
+    framework::core::AppBuilder builder;
     app_.emplace(brm::testing::build_app(builder));
   }
   brm::TrayState& make_tray(bool diagnostics) {
@@ -85,7 +85,7 @@ class TrayStateTest : public ::testing::Test {
     for (const std::string& op : test_runtime().operations()) n += op.starts_with("set_tray_menu");
     return n;
   }
-  std::optional<framework::App> app_;
+  std::optional<framework::core::App> app_;
 };
 
 TEST_F(TrayStateTest, EachReportStoresBothFlagsAndReplacesTheWholeMenu) {
@@ -126,7 +126,7 @@ TEST_F(TrayStateTest, DiagnosticsRowsShowDeveloperToolsInsteadOfUpdates) {
                                         "Open log folder\u2026", "Developer tools", "Quit"));
 }
 
-void poison(framework::PoisonMutex<bool>& flag) {
+void poison(framework::base::PoisonMutex<bool>& flag) {
   try {
     auto guard = flag.lock();
     throw std::runtime_error("holder died");

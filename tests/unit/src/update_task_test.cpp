@@ -13,23 +13,23 @@ using brm::testing::CapturedLog;
 using framework::json::Value;
 using ::testing::ElementsAre;
 
-framework::AppContext context_with(Value updater_config) {
-  framework::AppContext context;
+framework::core::AppContext context_with(Value updater_config) {
+  framework::core::AppContext context;
   context.package.name = "Brindlemarsh";
   context.package.version = framework::semver::parse("0.1.0").value();
   context.config.plugins.emplace("updater", std::move(updater_config));
   return context;
 }
 
-framework::App build(framework::AppContext context) {
-  framework::AppBuilder builder;
+framework::core::App build(framework::core::AppContext context) {
+  framework::core::AppBuilder builder;
   builder.component(std::make_unique<framework::updater::UpdaterComponent>());
   return brm::testing::build_app(builder, std::move(context));
 }
 
 class UpdateTaskTest : public ::testing::Test {
  protected:
-  void SetUp() override { framework::testing::test_runtime().reset(); }
+  void SetUp() override { runtime::test::test_runtime().reset(); }
   void TearDown() override { framework::tasks::wait_until_idle(); }
 };
 
@@ -49,7 +49,7 @@ TEST_F(UpdateTaskTest, AFailureIsOneWarnRecordWithTheUpdatersText) {
   };
   for (const Case& c : cases) {
     CapturedLog log;
-    framework::App app = build(context_with(c.config));
+    framework::core::App app = build(context_with(c.config));
     brm::spawn_update_check(app.handle());
     framework::tasks::wait_until_idle();
     EXPECT_THAT(log.records(), ElementsAre(c.record));
@@ -59,7 +59,7 @@ TEST_F(UpdateTaskTest, AFailureIsOneWarnRecordWithTheUpdatersText) {
 TEST_F(UpdateTaskTest, NoResponseFromTheEndpointIsTheClientsErrorAfterTheUpdatersRecord) {
   CapturedLog log;
   // Port 1 on loopback: nothing listens, the connection is refused.
-  framework::App app = build(context_with(Value::object(
+  framework::core::App app = build(context_with(Value::object(
       {{"endpoints", Value::array({"https://127.0.0.1:1/latest.json"})}, {"pubkey", "k"}})));
   brm::run_update_check(app.handle());
   const auto records = log.records();
@@ -77,8 +77,8 @@ TEST_F(UpdateTaskTest, NoResponseFromTheEndpointIsTheClientsErrorAfterTheUpdater
 }
 
 TEST_F(UpdateTaskTest, WithoutTheComponentTheUpdaterCannotBeObtained) {
-  framework::AppBuilder builder;
-  framework::App app = brm::testing::build_app(builder);
+  framework::core::AppBuilder builder;
+  framework::core::App app = brm::testing::build_app(builder);
   framework::Status s = brm::check_and_install_update(app.handle());
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error(), "the updater component is not registered");

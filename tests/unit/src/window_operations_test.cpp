@@ -13,7 +13,7 @@
 namespace {
 
 using brm::testing::url;
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 
 class WindowOperationsTest : public ::testing::Test {
@@ -32,7 +32,7 @@ class WindowOperationsTest : public ::testing::Test {
     return ops;
   }
 
-  std::optional<framework::App> app_;
+  std::optional<framework::core::App> app_;
 };
 
 TEST_F(WindowOperationsTest, FocusShowsThenFocusesAndStopsAtTheFirstFailure) {

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(PoisonMutex, AnExceptionLeavingTheGuardPoisonsItForLaterHolders) {
-  framework::PoisonMutex<std::string> m(std::string("before"));
+  framework::base::PoisonMutex<std::string> m(std::string("before"));
   {
     auto g = m.lock();
     EXPECT_FALSE(g.poisoned());
@@ -27,7 +27,7 @@ TEST(PoisonMutex, AnExceptionLeavingTheGuardPoisonsItForLaterHolders) {
 }
 
 TEST(PoisonMutex, AnExceptionThrownOutsideTheGuardedScopeDoesNotPoison) {
-  framework::PoisonMutex<int> m(1);
+  framework::base::PoisonMutex<int> m(1);
   try {
     { auto g = m.lock(); }
     throw std::runtime_error("unrelated");

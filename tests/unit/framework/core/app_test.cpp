@@ -12,12 +12,12 @@
 
 namespace {
 
-using framework::App;
-using framework::AppBuilder;
-using framework::AppHandle;
-using framework::RunEvent;
 using framework::Status;
-using framework::testing::test_runtime;
+using framework::core::App;
+using framework::core::AppBuilder;
+using framework::core::AppHandle;
+using framework::core::RunEvent;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 
 framework::url::Url url(const char* text) {
@@ -40,7 +40,7 @@ class AppTest : public ::testing::Test {
   }
 
   App build(AppBuilder& builder) {
-    framework::Result<App> app = builder.build(framework::AppContext{});
+    framework::Result<App> app = builder.build(framework::core::AppContext{});
     EXPECT_TRUE(app.ok()) << (app.ok() ? "" : app.error());
     return std::move(app).value();
   }
@@ -207,7 +207,7 @@ TEST_F(AppTest, NavigationPolicySeesParsedTargetsAndUnparsableOnesPass) {
   EXPECT_THAT(seen, ElementsAre("http://a/x", "http://b/"));
 }
 
-struct Ordered : framework::Component {
+struct Ordered : framework::core::Component {
   Ordered(std::string n, std::vector<std::string>& log, bool fail = false)
       : name_(std::move(n)), log_(log), fail_(fail) {}
   std::string_view name() const override { return name_; }
@@ -232,7 +232,7 @@ TEST_F(AppTest, ComponentsInitialiseInOrderAndAFailureFailsTheBuild) {
   AppBuilder bad;
   bad.component(std::make_unique<Ordered>("a", order, true))
       .component(std::make_unique<Ordered>("b", order));
-  auto app = bad.build(framework::AppContext{});
+  auto app = bad.build(framework::core::AppContext{});
   ASSERT_FALSE(app.ok());
   EXPECT_EQ(app.error(), "failed to initialise component `a`: cannot start");
   EXPECT_THAT(order, ElementsAre("a"));
@@ -261,19 +261,20 @@ TEST_F(AppTest, EventsReachOnlyTheListenersOfTheirName) {
   AppBuilder builder;
   App app = build(builder);
   std::vector<std::string> got;
-  app.listen("deep-link://new-url", [&](const framework::Event& e) { got.push_back(e.payload); });
-  app.listen("other", [&](const framework::Event&) { got.push_back("other"); });
+  app.listen("deep-link://new-url",
+             [&](const framework::core::Event& e) { got.push_back(e.payload); });
+  app.listen("other", [&](const framework::core::Event&) { got.push_back("other"); });
   app.emit("deep-link://new-url", "[\"a\"]");
   app.emit("deep-link://new-url", "[]");
   EXPECT_THAT(got, ElementsAre("[\"a\"]", "[]"));
 }
 
 TEST(EventBus, AOnceListenerHearsOneEmissionAndAnUnlistenedOneNone) {
-  framework::EventBus bus;
+  framework::core::EventBus bus;
   int once = 0, always = 0, removed = 0;
-  bus.once("e", [&](const framework::Event&) { ++once; });
-  bus.listen("e", [&](const framework::Event&) { ++always; });
-  framework::EventId id = bus.listen("e", [&](const framework::Event&) { ++removed; });
+  bus.once("e", [&](const framework::core::Event&) { ++once; });
+  bus.listen("e", [&](const framework::core::Event&) { ++always; });
+  framework::core::EventId id = bus.listen("e", [&](const framework::core::Event&) { ++removed; });
   bus.unlisten(id);
   bus.emit("e", "1");
   bus.emit("e", "2");
@@ -283,9 +284,9 @@ TEST(EventBus, AOnceListenerHearsOneEmissionAndAnUnlistenedOneNone) {
 }
 
 TEST(Opener, PathsBecomeFileUrisWithUnsafeBytesEncoded) {
-  EXPECT_EQ(framework::file_uri_for_path("/home/u/.local/share/com.x/logs"),
+  EXPECT_EQ(framework::opener::file_uri_for_path("/home/u/.local/share/com.x/logs"),
             "file:///home/u/.local/share/com.x/logs");
-  EXPECT_EQ(framework::file_uri_for_path("/tmp/a b/%#?\xC3\xA9"),
+  EXPECT_EQ(framework::opener::file_uri_for_path("/tmp/a b/%#?\xC3\xA9"),
             "file:///tmp/a%20b/%25%23%3F%C3%A9");
 }
 

@@ -14,21 +14,21 @@
 
 namespace {
 
-using framework::AppHandle;
-using framework::InvokeRequest;
-using framework::testing::test_runtime;
-using PageCall = framework::testing::TestRuntime::PageCall;
+using framework::core::AppHandle;
+using framework::core::InvokeRequest;
+using runtime::test::test_runtime;
+using PageCall = runtime::test::TestRuntime::PageCall;
 
 constexpr const char* kAdmitted = "http://127.0.0.1:4100/app";
 constexpr const char* kLocal = "local-content://localhost/index.html";
 
 // A component with one command that answers with what it was given, and a record of the
 // calls of its page script that the check refused.
-class Probe final : public framework::Component {
+class Probe final : public framework::core::Component {
  public:
   Probe() {
     add_command("echo", [](const AppHandle&, InvokeRequest& request) {
-      auto text = framework::command_arg(request, "text", framework::read_string);
+      auto text = framework::core::command_arg(request, "text", framework::core::read_string);
       if (!text) return request.reject(text.error());
       request.resolve(*text);
     });
@@ -56,7 +56,7 @@ framework::acl::AccessEntry entry(const char* remote) {
   return e;
 }
 
-framework::AppContext context() {
+framework::core::AppContext context() {
   framework::acl::AccessTable table;
   table.has_app_manifest = true;
   for (const char* key : {"plugin:probe|echo", "plugin:probe|missing", "plugin:nothing|echo",
@@ -65,7 +65,7 @@ framework::AppContext context() {
     table.allowed[key].push_back(entry("http://127.0.0.1:*"));
   }
   table.allowed["local_only"].push_back(entry(nullptr));
-  framework::AppContext c;
+  framework::core::AppContext c;
   c.access_authority = framework::acl::AccessAuthority({}, std::move(table));
   return c;
 }
@@ -74,7 +74,7 @@ class CallPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_runtime().reset();
-    framework::AppBuilder builder;
+    framework::core::AppBuilder builder;
     auto probe = std::make_unique<Probe>();
     probe_ = probe.get();
     builder.component(std::move(probe));
@@ -91,15 +91,15 @@ class CallPathTest : public ::testing::Test {
     ASSERT_TRUE(main.ok());
   }
 
-  framework::testing::TestRuntime::PageAnswer call(std::string key, std::string payload = "{}",
-                                                   std::string page = kAdmitted) {
+  runtime::test::TestRuntime::PageAnswer call(std::string key, std::string payload = "{}",
+                                              std::string page = kAdmitted) {
     return test_runtime().page_call("main",
                                     page_call(std::move(key), std::move(payload), std::move(page)));
   }
 
   Probe* probe_ = nullptr;
   std::vector<std::string> handled_;
-  std::optional<framework::App> app_;
+  std::optional<framework::core::App> app_;
 };
 
 TEST_F(CallPathTest, TheWindowGetsALaunchInvokeTokenAndTheComponentsScripts) {
@@ -204,7 +204,7 @@ TEST_F(CallPathTest, ARefusedCallOfAComponentScriptIsToldToThatComponent) {
 TEST_F(CallPathTest, AMissingStateValueNamesTheKeyAndTheCommand) {
   InvokeRequest request;
   request.command = "some_command";
-  auto missing = framework::state_arg<std::vector<int>>(*app_, request, "controller");
+  auto missing = framework::core::state_arg<std::vector<int>>(*app_, request, "controller");
   ASSERT_FALSE(missing);
   EXPECT_THAT(
       missing.error(),

@@ -18,8 +18,8 @@
 
 namespace {
 
-using framework::testing::test_runtime;
-using PageCall = framework::testing::TestRuntime::PageCall;
+using runtime::test::test_runtime;
+using PageCall = runtime::test::TestRuntime::PageCall;
 using ::testing::ElementsAre;
 
 constexpr const char* kLocalPage = "local-content://localhost/index.html";
@@ -31,7 +31,7 @@ framework::acl::AccessEntry local_entry() {
   return e;
 }
 
-framework::AppContext context() {
+framework::core::AppContext context() {
   framework::acl::AccessTable table;
   table.has_app_manifest = true;
   for (const char* key : {"plugin:opener|open_url",
@@ -60,7 +60,7 @@ framework::AppContext context() {
   for (const char* pattern : {"mailto:*", "tel:*", "http://*", "https://*"})
     opener.allow.push_back(framework::json::Value::object({{"url", pattern}}));
   table.global_scopes.emplace("opener", opener);
-  framework::AppContext c;
+  framework::core::AppContext c;
   c.config.product_name = "Brindlemarsh";
   c.config.version = "0.1.0";
   c.config.identifier = "com.brindlemarsh.desktop";
@@ -72,9 +72,9 @@ class PageCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_runtime().reset();
-    framework::AppBuilder builder;
-    builder.component(std::make_unique<framework::Opener>())
-        .component(std::make_unique<framework::Notification>());
+    framework::core::AppBuilder builder;
+    builder.component(std::make_unique<framework::opener::Opener>())
+        .component(std::make_unique<framework::notification::Notification>());
     app_.emplace(brm::testing::build_app(builder, context()));
     auto main = app_->webview_window("main", framework::url::parse(kHostedPage).value())
                     .on_navigation([this](const framework::url::Url& target) {
@@ -99,7 +99,7 @@ class PageCommandsTest : public ::testing::Test {
   }
 
   std::vector<std::string> policy_;
-  std::optional<framework::App> app_;
+  std::optional<framework::core::App> app_;
 };
 
 TEST_F(PageCommandsTest, OpenUrlOpensOnlyWhatTheOpenerScopeAllows) {
@@ -182,7 +182,7 @@ TEST_F(PageCommandsTest, TheAppComponentAnswersTheIdentity) {
 
 TEST_F(PageCommandsTest, PagesListenForEventsAndRaiseThem) {
   std::vector<std::string> heard;
-  app_->listen("from-page", [&](const framework::Event& e) { heard.push_back(e.payload); });
+  app_->listen("from-page", [&](const framework::core::Event& e) { heard.push_back(e.payload); });
   const std::string id = call("plugin:event|listen", R"({"event":"call","handler":7})");
   ASSERT_THAT(id, ::testing::MatchesRegex("[0-9]+"));
 
@@ -193,15 +193,15 @@ TEST_F(PageCommandsTest, PagesListenForEventsAndRaiseThem) {
             "null");
   EXPECT_EQ(call("plugin:event|unlisten", R"({"event":"call","eventId":)" + id + "}"), "null");
   app_->emit("call", "4");
-  const auto event_id = static_cast<framework::EventId>(std::stoul(id));
+  const auto event_id = static_cast<framework::core::EventId>(std::stoul(id));
   EXPECT_THAT(test_runtime().window("main")->evaluated,
-              ElementsAre(framework::event_delivery_script(7, "call", event_id, R"({"n":1})"),
-                          framework::event_delivery_script(7, "call", event_id, "2")));
+              ElementsAre(framework::core::event_delivery_script(7, "call", event_id, R"({"n":1})"),
+                          framework::core::event_delivery_script(7, "call", event_id, "2")));
 
   EXPECT_EQ(call("plugin:event|emit", R"({"event":"from-page","payload":{"a":[1]}})"), "null");
   EXPECT_EQ(call("plugin:event|emit", R"({"event":"from-page"})"), "null");
   EXPECT_THAT(heard, ElementsAre(R"({"a":[1]})", "null"));
-  EXPECT_EQ(framework::event_delivery_script(7, "c\"", 3, "null"),
+  EXPECT_EQ(framework::core::event_delivery_script(7, "c\"", 3, "null"),
             R"(window.brmDesktop&&window.brmDesktop.deliver(7,{event:"c\"",id:3,payload:null});)");
 }
 
@@ -218,11 +218,11 @@ TEST_F(PageCommandsTest, TheWebviewComponentShowsAndFocusesTheCallingWebview) {
 
 TEST(LogCommand, APageRecordGoesToTheLogUnderTheWebviewTarget) {
   test_runtime().reset();
-  framework::AppBuilder builder;
+  framework::core::AppBuilder builder;
   framework::log::LogSettings settings;
   settings.outputs.clear();
   builder.component(std::make_unique<framework::log::LogComponent>(settings));
-  framework::App app = brm::testing::build_app(builder, context());
+  framework::core::App app = brm::testing::build_app(builder, context());
   ASSERT_TRUE(app.webview_window("main", framework::url::parse(kHostedPage).value()).build().ok());
   brm::testing::CapturedLog records;
   const auto call = [](std::string payload) {

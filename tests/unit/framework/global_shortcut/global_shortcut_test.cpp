@@ -9,13 +9,13 @@
 
 namespace {
 
-using framework::Hotkey;
-using framework::HotkeyModifier;
-using framework::HotkeyState;
-using framework::Shortcut;
-using framework::ShortcutEvent;
-using framework::ShortcutState;
-using framework::testing::test_runtime;
+using framework::core::Hotkey;
+using framework::core::HotkeyModifier;
+using framework::core::HotkeyState;
+using framework::global_shortcut::Shortcut;
+using framework::global_shortcut::ShortcutEvent;
+using framework::global_shortcut::ShortcutState;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 
 constexpr std::uint8_t bits(std::initializer_list<HotkeyModifier> modifiers) {
@@ -30,22 +30,24 @@ class GlobalShortcutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_runtime().reset();
-    framework::AppBuilder builder;
-    builder.component(std::make_unique<framework::GlobalShortcut>());
+    framework::core::AppBuilder builder;
+    builder.component(std::make_unique<framework::global_shortcut::GlobalShortcut>());
     app_.emplace(brm::testing::build_app(builder));
-    shortcuts_ = app_->component<framework::GlobalShortcut>();
+    shortcuts_ = app_->component<framework::global_shortcut::GlobalShortcut>();
     ASSERT_TRUE(shortcuts_);
   }
-  framework::ShortcutHandler recorder() {
-    return [this](const framework::AppHandle& app, const Shortcut& shortcut,
+  framework::global_shortcut::ShortcutHandler recorder() {
+    return [this](const framework::core::AppHandle& app, const Shortcut& shortcut,
                   const ShortcutEvent& event) {
-      EXPECT_TRUE(app.component<framework::GlobalShortcut>());  // the application's own handle
+      EXPECT_TRUE(
+          app.component<framework::global_shortcut::GlobalShortcut>());  // the application's own
+                                                                         // handle
       seen_.push_back(shortcut.description() +
                       (event.state == ShortcutState::pressed ? " pressed" : " released"));
     };
   }
-  std::optional<framework::App> app_;
-  framework::GlobalShortcut* shortcuts_ = nullptr;
+  std::optional<framework::core::App> app_;
+  framework::global_shortcut::GlobalShortcut* shortcuts_ = nullptr;
   std::vector<std::string> seen_;
 };
 
@@ -68,7 +70,7 @@ TEST_F(GlobalShortcutTest, HeldKeysGiveOnePressAndOneRelease) {
 }
 
 TEST_F(GlobalShortcutTest, ARefusalNamesTheShortcutOnlyWhenAnotherProgramHoldsIt) {
-  test_runtime().fail("register_hotkey control+shift+alt+I", framework::kHotkeyHeldElsewhere);
+  test_runtime().fail("register_hotkey control+shift+alt+I", framework::core::kHotkeyHeldElsewhere);
   EXPECT_EQ(shortcuts_->register_shortcut(Shortcut{kCtrlShiftAlt, 'I'}, recorder()).error(),
             "HotKey already registered: Ctrl+Shift+Alt+I");
   test_runtime().fail("register_hotkey control+shift+alt+L", "BadValue");

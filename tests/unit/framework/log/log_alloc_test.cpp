@@ -24,9 +24,9 @@ TEST(LogAllocations, NonePerRecordOnceWarmedUpEvenAcrossRotations) {
 
   constexpr std::string_view kMessage = "a record of ordinary length, about seventy bytes";
   for (int i = 0; i < 10; ++i) info("alloc", kMessage);
-  const std::size_t before = framework::testing::thread_allocations();
+  const std::size_t before = runtime::test::thread_allocations();
   for (int i = 0; i < 2'000; ++i) info("alloc", kMessage);
-  const std::size_t during = framework::testing::thread_allocations() - before;
+  const std::size_t during = runtime::test::thread_allocations() - before;
 
   EXPECT_EQ(during, 0u);
   EXPECT_LE(std::filesystem::file_size(component.file_paths().at(0)), 10'000u);

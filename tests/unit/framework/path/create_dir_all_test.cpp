@@ -6,7 +6,7 @@
 
 #include "tests/support/file_fixtures.h"
 
-namespace framework {
+namespace framework::path {
 namespace {
 
 using test_support::TempDir;
@@ -40,4 +40,4 @@ TEST(CreateDirAll, FailsWithTheSystemErrorText) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework::path

@@ -6,7 +6,7 @@
 
 #include "tests/support/file_fixtures.h"
 
-namespace framework {
+namespace framework::path {
 namespace {
 
 constexpr std::string_view kId = "com.brindlemarsh.desktop";
@@ -47,4 +47,4 @@ TEST(PathResolver, AppLocalDataDirIsTheParentOfTheLogDir) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework::path

@@ -35,7 +35,7 @@ using framework::single_instance::encode_message;
 using framework::single_instance::Handover;
 using framework::single_instance::HandoverListener;
 using framework::single_instance::send_and_wait;
-using framework::testing::test_runtime;
+using runtime::test::test_runtime;
 using ::testing::ElementsAre;
 
 const std::string kText = "/home/a|/usr/bin/b|brindlemarsh://open/x\0"s;
@@ -192,13 +192,13 @@ class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override { test_runtime().reset(); }
 
-  framework::App build(std::function<void(std::vector<std::string>, std::string)> on_launch) {
-    framework::AppBuilder builder;
-    builder.component(std::make_unique<framework::SingleInstance>(
-        [on_launch](framework::AppHandle&, std::vector<std::string> args, std::string cwd) {
+  framework::core::App build(std::function<void(std::vector<std::string>, std::string)> on_launch) {
+    framework::core::AppBuilder builder;
+    builder.component(std::make_unique<framework::single_instance::SingleInstance>(
+        [on_launch](framework::core::AppHandle&, std::vector<std::string> args, std::string cwd) {
           on_launch(std::move(args), std::move(cwd));
         }));
-    framework::AppContext context;
+    framework::core::AppContext context;
     context.config.identifier = "com.example.test";
     auto app = builder.build(std::move(context));
     EXPECT_TRUE(app.ok()) << app.error();
@@ -212,18 +212,18 @@ class SingleInstanceTest : public ::testing::Test {
 TEST_F(SingleInstanceTest, TheFirstInstanceServesFromReadyAndReleasesAllAtExit) {
   std::thread::id handled_on;
   std::vector<std::string> args;
-  framework::App app = build([&](std::vector<std::string> a, std::string cwd) {
+  framework::core::App app = build([&](std::vector<std::string> a, std::string cwd) {
     handled_on = std::this_thread::get_id();
     args = std::move(a);
     EXPECT_EQ(cwd, "/home/a");
   });
   const std::string socket = runtime_dir_ / "com.example.test-siw";
   const std::string lock = runtime_dir_ / "com.example.test-sim";
-  ASSERT_TRUE(app.component<framework::SingleInstance>()->serves_later_launches());
+  ASSERT_TRUE(app.component<framework::single_instance::SingleInstance>()->serves_later_launches());
   const int other = ::open(lock.c_str(), O_RDWR);
   EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
 
-  app.run_loop([](framework::AppHandle&, framework::RunEvent&) {});
+  app.run_loop([](framework::core::AppHandle&, framework::core::RunEvent&) {});
   std::atomic<bool> done = false;
   auto sent = std::async(std::launch::async, [&] {
     framework::Result<Answer> status = send(socket, encode_message(1542, kText));

@@ -17,8 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using framework::testing::test_runtime;
 using framework::updater::InstallerFormat;
+using runtime::test::test_runtime;
 using Bytes = std::vector<std::uint8_t>;
 
 struct ZipEntry {

@@ -13,7 +13,7 @@
 namespace framework::url {
 namespace {
 
-using framework::testing::thread_allocations;
+using runtime::test::thread_allocations;
 
 // The parser opens ICU with the first host that needs it; this binary does not link it, so it
 // is in the process only once the parser has opened it.

@@ -144,11 +144,11 @@ TEST(UrlPattern, CheckingAParsedAddressAllocatesNothing) {
   }
   for (const UrlPattern& p : patterns) (void)p.test(urls[0]);  // per-thread match data
   int admitted = 0;
-  const std::size_t before = framework::testing::thread_allocations();
+  const std::size_t before = runtime::test::thread_allocations();
   for (const Url& url : urls) {
     for (const UrlPattern& p : patterns) admitted += p.test(url) ? 1 : 0;
   }
-  EXPECT_EQ(framework::testing::thread_allocations() - before, 0u);
+  EXPECT_EQ(runtime::test::thread_allocations() - before, 0u);
   EXPECT_EQ(admitted, 3);
 }
 
