@@ -84,10 +84,9 @@ std::string label_of(const std::string& text) {
 
 bool wanted(GVariant* names, const char* name) {
   if (g_variant_n_children(names) == 0) return true;  // none named: all
-  const char** list = g_variant_get_strv(names, nullptr);
+  g_autofree const char** list = g_variant_get_strv(names, nullptr);
   bool found = false;
   for (const char** n = list; *n && !found; ++n) found = g_str_equal(*n, name);
-  g_free(list);
   return found;
 }
 

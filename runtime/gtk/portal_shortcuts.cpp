@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/base/fatal.h"
+#include "runtime/gtk/signal_subscription.h"
 
 namespace runtime::gtk {
 namespace {
@@ -43,7 +44,7 @@ std::string new_token() {
 struct Answer {
   bool done = false;
   guint32 response = 2;
-  GVariant* results = nullptr;
+  GVariant* results = nullptr;  // taken over by request() once the wait is over
 };
 
 // Calls `method` with `parameters` (whose options must carry `token` as handle_token) and
@@ -51,63 +52,62 @@ struct Answer {
 // Response. The results on success, else the error text.
 Result<GVariant*> request(GDBusConnection* bus, const char* method, GVariant* parameters,
                           const std::string& token, const std::string& missing) {
-  GMainContext* context = g_main_context_new();
+  g_autoptr(GMainContext) context = g_main_context_new();
   g_main_context_push_thread_default(context);
   Answer answer;
   auto subscribe = [&](const std::string& path) {
-    return g_dbus_connection_signal_subscribe(
-        bus, nullptr, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE,
-        +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* params,
-            gpointer data) {
-          auto& a = *static_cast<Answer*>(data);
-          if (a.done) return;
-          a.done = true;
-          g_variant_get(params, "(u@a{sv})", &a.response, &a.results);
-        },
-        &answer, nullptr);
+    return SignalSubscription(bus, g_dbus_connection_signal_subscribe(
+                                       bus, nullptr, "org.freedesktop.portal.Request", "Response",
+                                       path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                       +[](GDBusConnection*, const char*, const char*, const char*,
+                                           const char*, GVariant* params, gpointer data) {
+                                         auto& a = *static_cast<Answer*>(data);
+                                         if (a.done) return;
+                                         a.done = true;
+                                         g_variant_get(params, "(u@a{sv})", &a.response,
+                                                       &a.results);
+                                       },
+                                       &answer, nullptr));
   };
-  std::string path = request_path(bus, token);
-  guint subscription = subscribe(path);
-
   g_autoptr(GError) error = nullptr;
-  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
-      bus, kPortal, kPortalPath, kShortcuts, method, parameters, G_VARIANT_TYPE("(o)"),
-      G_DBUS_CALL_FLAGS_NONE, static_cast<int>(kAnswerTimeoutMs), nullptr, &error);
-  bool timed_out = false;
-  if (reply) {
-    const char* handle = nullptr;
-    g_variant_get(reply, "(&o)", &handle);
-    if (path != handle) {  // a portal that names the request itself
-      g_dbus_connection_signal_unsubscribe(bus, subscription);
-      path = handle;
-      subscription = subscribe(path);
+  g_autoptr(GVariant) reply = nullptr;
+  {
+    std::string path = request_path(bus, token);
+    SignalSubscription subscription = subscribe(path);
+    reply = g_dbus_connection_call_sync(bus, kPortal, kPortalPath, kShortcuts, method, parameters,
+                                        G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE,
+                                        static_cast<int>(kAnswerTimeoutMs), nullptr, &error);
+    if (reply) {
+      const char* handle = nullptr;
+      g_variant_get(reply, "(&o)", &handle);
+      if (path != handle) {  // a portal that names the request itself
+        subscription = {};
+        path = handle;
+        subscription = subscribe(path);
+      }
+      bool timed_out = false;
+      g_autoptr(GSource) timeout = g_timeout_source_new(kAnswerTimeoutMs);
+      g_source_set_callback(
+          timeout,
+          +[](gpointer data) {
+            *static_cast<bool*>(data) = true;
+            return G_SOURCE_REMOVE;
+          },
+          &timed_out, nullptr);
+      g_source_attach(timeout, context);
+      while (!answer.done && !timed_out) g_main_context_iteration(context, TRUE);
+      g_source_destroy(timeout);
     }
-    GSource* timeout = g_timeout_source_new(kAnswerTimeoutMs);
-    g_source_set_callback(
-        timeout,
-        +[](gpointer data) {
-          *static_cast<bool*>(data) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &timed_out, nullptr);
-    g_source_attach(timeout, context);
-    while (!answer.done && !timed_out) g_main_context_iteration(context, TRUE);
-    g_source_destroy(timeout);
-    g_source_unref(timeout);
-  }
-  g_dbus_connection_signal_unsubscribe(bus, subscription);
+  }  // unsubscribed while the context is still the thread's default
   g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
+  g_autoptr(GVariant) results = g_steal_pointer(&answer.results);
 
   if (!reply) return make_error(missing + text_of(error));
   if (!answer.done) return make_error("the desktop portal did not answer " + std::string(method));
-  if (answer.response != 0) {
-    if (answer.results) g_variant_unref(answer.results);
+  if (answer.response != 0)
     return make_error(std::string("the desktop portal refused ") + method +
                       (answer.response == 1 ? " (cancelled by the user)" : ""));
-  }
-  return answer.results;
+  return g_steal_pointer(&results);
 }
 
 // Ids and texts from the combination itself: this runtime does not know what a shortcut does.
@@ -144,11 +144,10 @@ void close_session(GDBusConnection* bus, const std::string& session) {
 }  // namespace
 
 PortalShortcuts::~PortalShortcuts() {
-  if (!bus_) return;
-  if (activated_) g_dbus_connection_signal_unsubscribe(bus_, activated_);
-  if (deactivated_) g_dbus_connection_signal_unsubscribe(bus_, deactivated_);
-  close_session(bus_, session_);
-  g_object_unref(bus_);
+  if (!bus_.get()) return;
+  activated_ = {};
+  deactivated_ = {};
+  close_session(bus_.get(), session_);
 }
 
 Result<framework::core::HotkeyId> PortalShortcuts::add(
@@ -157,17 +156,20 @@ Result<framework::core::HotkeyId> PortalShortcuts::add(
   Shortcut shortcut = shortcut_of(hotkey);
   for (const auto& [id, s] : shortcuts_)
     if (s.id == shortcut.id) return make_error(framework::core::kHotkeyHeldElsewhere);
-  if (!bus_) {
+  if (!bus_.get()) {
     g_autoptr(GError) error = nullptr;
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus_) return make_error("global shortcuts need a session bus: " + text_of(error));
+    bus_ = ObjectRef<GDBusConnection>(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    GDBusConnection* bus = bus_.get();
+    if (!bus) return make_error("global shortcuts need a session bus: " + text_of(error));
     // On the loop's own context: presses arrive like any other event.
-    activated_ = g_dbus_connection_signal_subscribe(bus_, nullptr, kShortcuts, "Activated",
-                                                    kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                    on_signal, this, nullptr);
-    deactivated_ = g_dbus_connection_signal_subscribe(
-        bus_, nullptr, kShortcuts, "Deactivated", kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-        on_signal, this, nullptr);
+    activated_ =
+        SignalSubscription(bus, g_dbus_connection_signal_subscribe(
+                                    bus, nullptr, kShortcuts, "Activated", kPortalPath, nullptr,
+                                    G_DBUS_SIGNAL_FLAGS_NONE, on_signal, this, nullptr));
+    deactivated_ =
+        SignalSubscription(bus, g_dbus_connection_signal_subscribe(
+                                    bus, nullptr, kShortcuts, "Deactivated", kPortalPath, nullptr,
+                                    G_DBUS_SIGNAL_FLAGS_NONE, on_signal, this, nullptr));
   }
   std::map<framework::core::HotkeyId, Shortcut> wanted = shortcuts_;
   const framework::core::HotkeyId id = next_id_;
@@ -185,7 +187,7 @@ Status PortalShortcuts::remove(framework::core::HotkeyId id) {
   std::map<framework::core::HotkeyId, Shortcut> rest = shortcuts_;
   rest.erase(id);
   if (rest.empty()) {
-    close_session(bus_, session_);
+    close_session(bus_.get(), session_);
     session_.clear();
   } else if (Status bound = bind(rest); !bound) {
     return bound;
@@ -204,8 +206,8 @@ Status PortalShortcuts::bind(const std::map<framework::core::HotkeyId, Shortcut>
                         g_variant_new_string(create_token.c_str()));
   g_variant_builder_add(&options, "{sv}", "session_handle_token",
                         g_variant_new_string(new_token().c_str()));
-  Result<GVariant*> created =
-      request(bus_, "CreateSession", g_variant_new("(a{sv})", &options), create_token, missing);
+  Result<GVariant*> created = request(bus_.get(), "CreateSession",
+                                      g_variant_new("(a{sv})", &options), create_token, missing);
   if (!created) return std::move(created).take_error();
   g_autoptr(GVariant) created_results = created.value();
   const char* session = nullptr;
@@ -232,11 +234,11 @@ Status PortalShortcuts::bind(const std::map<framework::core::HotkeyId, Shortcut>
   g_variant_builder_add(&bind_options, "{sv}", "handle_token",
                         g_variant_new_string(bind_token.c_str()));
   Result<GVariant*> bound =
-      request(bus_, "BindShortcuts",
+      request(bus_.get(), "BindShortcuts",
               g_variant_new("(oa(sa{sv})sa{sv})", new_session.c_str(), &list, "", &bind_options),
               bind_token, missing);
   if (!bound) {
-    close_session(bus_, new_session);
+    close_session(bus_.get(), new_session);
     return std::move(bound).take_error();
   }
   g_autoptr(GVariant) bound_results = bound.value();
@@ -252,12 +254,12 @@ Status PortalShortcuts::bind(const std::map<framework::core::HotkeyId, Shortcut>
         found = s.id == name;
       }
       if (!found) {
-        close_session(bus_, new_session);
+        close_session(bus_.get(), new_session);
         return make_error("the desktop portal did not bind " + s.description);
       }
     }
   }
-  close_session(bus_, session_);
+  close_session(bus_.get(), session_);
   session_ = new_session;
   return {};
 }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "framework/core/runtime.h"
+#include "runtime/gtk/object_ref.h"
+#include "runtime/gtk/signal_subscription.h"
 
 namespace runtime::gtk {
 
@@ -42,10 +44,10 @@ class PortalShortcuts {
                         const char* interface, const char* member, GVariant* parameters,
                         gpointer data);
 
-  GDBusConnection* bus_ = nullptr;
+  ObjectRef<GDBusConnection> bus_;
   std::string session_;
-  guint activated_ = 0;
-  guint deactivated_ = 0;
+  SignalSubscription activated_;
+  SignalSubscription deactivated_;
   framework::core::HotkeyId next_id_ = 1;
   std::map<framework::core::HotkeyId, Shortcut> shortcuts_;
 };

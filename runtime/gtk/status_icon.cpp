@@ -49,28 +49,6 @@ void deliver(StatusIcon& s, TrayIconEvent::Kind kind, MouseButton button, MouseB
   }
 }
 
-gboolean on_button_press(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
-  auto& s = *static_cast<StatusIcon*>(data);
-  MouseButton button;
-  if (!button_of(event->button, button)) return FALSE;
-  if (event->type == GDK_BUTTON_PRESS) {
-    deliver(s, TrayIconEvent::Kind::click, button, MouseButtonState::down);
-  } else if (event->type == GDK_2BUTTON_PRESS) {
-    deliver(s, TrayIconEvent::Kind::double_click, button, MouseButtonState::down);
-  }
-  return TRUE;  // the icon's own activate and popup-menu signals are not used
-}
-
-gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
-  auto& s = *static_cast<StatusIcon*>(data);
-  MouseButton button;
-  if (!button_of(event->button, button)) return FALSE;
-  status_icon_released(s, button, [event](GtkMenu* menu) {
-    gtk_menu_popup_at_pointer(menu, reinterpret_cast<GdkEvent*>(event));
-  });
-  return TRUE;
-}
-
 }  // namespace
 
 void status_icon_released(StatusIcon& s, MouseButton button,
@@ -80,6 +58,26 @@ void status_icon_released(StatusIcon& s, MouseButton button,
   const bool opens =
       button == MouseButton::right || (button == MouseButton::left && s.menu_on_left_click);
   if (opens && s.menu) popup(s.menu->widget());
+}
+
+gboolean StatusIcon::on_button_press(GdkEventButton* event) {
+  MouseButton button;
+  if (!button_of(event->button, button)) return FALSE;
+  if (event->type == GDK_BUTTON_PRESS) {
+    deliver(*this, TrayIconEvent::Kind::click, button, MouseButtonState::down);
+  } else if (event->type == GDK_2BUTTON_PRESS) {
+    deliver(*this, TrayIconEvent::Kind::double_click, button, MouseButtonState::down);
+  }
+  return TRUE;  // the icon's own activate and popup-menu signals are not used
+}
+
+gboolean StatusIcon::on_button_release(GdkEventButton* event) {
+  MouseButton button;
+  if (!button_of(event->button, button)) return FALSE;
+  status_icon_released(*this, button, [event](GtkMenu* menu) {
+    gtk_menu_popup_at_pointer(menu, reinterpret_cast<GdkEvent*>(event));
+  });
+  return TRUE;
 }
 
 std::unique_ptr<StatusIcon> make_status_icon(const framework::core::TrayIconSettings& settings,
@@ -94,13 +92,9 @@ std::unique_ptr<StatusIcon> make_status_icon(const framework::core::TrayIconSett
   // An XEmbed tray draws an icon without a picture as an empty slot that cannot be seen or
   // clicked; the program's window icon stands in for it.
   const framework::core::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
-  if (picture && picture->width > 0 && picture->height > 0) s->picture = pixbuf_of(*picture);
+  if (picture && picture->width > 0 && picture->height > 0)
+    s->picture = ObjectRef<GdkPixbuf>(pixbuf_of(*picture));
   return s;
-}
-
-StatusIcon::~StatusIcon() {
-  if (icon) g_object_unref(icon);
-  if (picture) g_object_unref(picture);
 }
 
 void set_status_icon_menu(StatusIcon& icon, std::shared_ptr<Menus::Menu> menu) {
@@ -111,21 +105,24 @@ void set_status_icon_visible(StatusIcon& s, bool visible) {
   // Gone while hidden and made anew to show, so a hidden icon keeps no window in the tray.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   if (!visible) {
-    if (s.icon) g_object_unref(s.icon);
-    s.icon = nullptr;
-  } else if (!s.icon && GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    s.signals.clear();
+    s.icon = {};
+  } else if (!s.icon.get() && GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
     // Only an X11 display has an XEmbed tray; elsewhere the icon would show nowhere.
-    s.icon = gtk_status_icon_new();
+    s.icon = ObjectRef<GtkStatusIcon>(gtk_status_icon_new());
+    GtkStatusIcon* icon = s.icon.get();
     // Hidden until it has its picture and names, so no tray docks a blank icon.
-    gtk_status_icon_set_visible(s.icon, FALSE);
-    if (s.picture) gtk_status_icon_set_from_pixbuf(s.icon, s.picture);
-    gtk_status_icon_set_tooltip_text(s.icon, s.tooltip.c_str());
+    gtk_status_icon_set_visible(icon, FALSE);
+    if (s.picture.get()) gtk_status_icon_set_from_pixbuf(icon, s.picture.get());
+    gtk_status_icon_set_tooltip_text(icon, s.tooltip.c_str());
     // The tray's own window carries the tooltip as its name, for screen readers and tests.
-    gtk_status_icon_set_title(s.icon, s.tooltip.c_str());
-    gtk_status_icon_set_name(s.icon, s.id.c_str());
-    g_signal_connect(s.icon, "button-press-event", G_CALLBACK(on_button_press), &s);
-    g_signal_connect(s.icon, "button-release-event", G_CALLBACK(on_button_release), &s);
-    gtk_status_icon_set_visible(s.icon, TRUE);
+    gtk_status_icon_set_title(icon, s.tooltip.c_str());
+    gtk_status_icon_set_name(icon, s.id.c_str());
+    s.signals.push_back(
+        SignalConnection::connect<&StatusIcon::on_button_press>(icon, "button-press-event", &s));
+    s.signals.push_back(SignalConnection::connect<&StatusIcon::on_button_release>(
+        icon, "button-release-event", &s));
+    gtk_status_icon_set_visible(icon, TRUE);
   }
   G_GNUC_END_IGNORE_DEPRECATIONS
 }

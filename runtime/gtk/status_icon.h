@@ -6,9 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/runtime.h"
 #include "runtime/gtk/menus.h"
+#include "runtime/gtk/object_ref.h"
+#include "runtime/gtk/signal_connection.h"
 
 namespace runtime::gtk {
 
@@ -16,10 +19,14 @@ struct StatusIcon {
   StatusIcon() = default;
   StatusIcon(const StatusIcon&) = delete;
   StatusIcon& operator=(const StatusIcon&) = delete;
-  ~StatusIcon();
 
-  GtkStatusIcon* icon = nullptr;  // while it shows
-  GdkPixbuf* picture = nullptr;
+  // The icon's button signals.
+  gboolean on_button_press(GdkEventButton* event);
+  gboolean on_button_release(GdkEventButton* event);
+
+  ObjectRef<GtkStatusIcon> icon;          // while it shows
+  std::vector<SignalConnection> signals;  // of `icon`, released with it
+  ObjectRef<GdkPixbuf> picture;
   std::shared_ptr<Menus::Menu> menu;
   std::string id;
   std::string tooltip;

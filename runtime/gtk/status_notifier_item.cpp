@@ -129,8 +129,7 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection,
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
-  g_cancellable_cancel(cancellable_);
-  g_object_unref(cancellable_);
+  g_cancellable_cancel(cancellable_.get());
   if (name_owner_ != 0) g_bus_unown_name(name_owner_);
   if (registration_ != 0) g_dbus_connection_unregister_object(connection_, registration_);
 }
@@ -141,7 +140,8 @@ void StatusNotifierItem::register_with_watcher() {
   g_dbus_connection_call(
       connection_, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
       "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem",
-      g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+      g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+      cancellable_.get(),
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         g_autoptr(GError) error = nullptr;
         g_autoptr(GVariant) reply =

@@ -13,6 +13,7 @@
 #include "framework/core/runtime.h"
 #include "runtime/gtk/dbus_menu.h"
 #include "runtime/gtk/menus.h"
+#include "runtime/gtk/object_ref.h"
 
 namespace runtime::gtk {
 
@@ -63,7 +64,7 @@ class StatusNotifierItem {
   guint name_owner_ = 0;
   bool name_owned_ = false;
   bool wanted_ = false;  // a watcher is there and the item should be registered with it
-  GCancellable* cancellable_;
+  ObjectRef<GCancellable> cancellable_;
 };
 
 }  // namespace runtime::gtk

@@ -19,7 +19,7 @@ void popup_at(GtkMenu* menu, int x, int y) {
       display ? gdk_seat_get_pointer(gdk_display_get_default_seat(display)) : nullptr;
   if (!root || !pointer) return;
   if (x == 0 && y == 0) gdk_device_get_position(pointer, nullptr, &x, &y);
-  GdkEvent* release = gdk_event_new(GDK_BUTTON_RELEASE);
+  g_autoptr(GdkEvent) release = gdk_event_new(GDK_BUTTON_RELEASE);
   release->button.window = GDK_WINDOW(g_object_ref(root));
   release->button.send_event = TRUE;
   release->button.time = gtk_get_current_event_time();
@@ -30,7 +30,6 @@ void popup_at(GtkMenu* menu, int x, int y) {
   const GdkRectangle where{x, y, 1, 1};
   gtk_menu_popup_at_rect(menu, root, &where, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
                          release);
-  gdk_event_free(release);
 }
 
 }  // namespace
@@ -38,8 +37,8 @@ void popup_at(GtkMenu* menu, int x, int y) {
 TrayHost::TrayHost(const framework::core::TrayIconSettings& settings,
                    std::shared_ptr<Menus::Menu> menu, framework::core::TrayCallbacks callbacks)
     : xembed_(make_status_icon(settings, menu, std::move(callbacks))) {
-  bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (!bus_) {
+  bus_ = ObjectRef<GDBusConnection>(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!bus_.get()) {
     set_status_icon_visible(*xembed_, true);
     return;
   }
@@ -51,11 +50,11 @@ TrayHost::TrayHost(const framework::core::TrayIconSettings& settings,
   item_callbacks.on_registration = [this](bool registered) {
     set_status_icon_visible(*xembed_, !registered);
   };
-  item_ = std::make_unique<StatusNotifierItem>(bus_, settings, std::move(menu),
+  item_ = std::make_unique<StatusNotifierItem>(bus_.get(), settings, std::move(menu),
                                                std::move(item_callbacks));
   // Called once at once with the watcher there or not, so one of the two icons always shows.
-  watch_ = g_bus_watch_name_on_connection(
-      bus_, kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
+  watch_ = NameWatch(g_bus_watch_name_on_connection(
+      bus_.get(), kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
       +[](GDBusConnection*, const char*, const char*, gpointer data) {
         static_cast<TrayHost*>(data)->item_->register_with_watcher();
       },
@@ -64,13 +63,7 @@ TrayHost::TrayHost(const framework::core::TrayIconSettings& settings,
         self.item_->forget_watcher();
         set_status_icon_visible(*self.xembed_, true);
       },
-      this, nullptr);
-}
-
-TrayHost::~TrayHost() {
-  if (watch_ != 0) g_bus_unwatch_name(watch_);
-  item_.reset();
-  if (bus_) g_object_unref(bus_);
+      this, nullptr));
 }
 
 void TrayHost::set_menu(std::shared_ptr<Menus::Menu> menu) {

@@ -8,6 +8,8 @@
 
 #include "framework/core/runtime.h"
 #include "runtime/gtk/menus.h"
+#include "runtime/gtk/name_watch.h"
+#include "runtime/gtk/object_ref.h"
 #include "runtime/gtk/status_icon.h"
 #include "runtime/gtk/status_notifier_item.h"
 
@@ -19,15 +21,15 @@ class TrayHost {
            framework::core::TrayCallbacks callbacks);
   TrayHost(const TrayHost&) = delete;
   TrayHost& operator=(const TrayHost&) = delete;
-  ~TrayHost();
 
   void set_menu(std::shared_ptr<Menus::Menu> menu);
 
  private:
+  // Released in reverse: the watch first, as its handlers reach the item and the icon.
   std::unique_ptr<StatusIcon> xembed_;
-  GDBusConnection* bus_ = nullptr;
+  ObjectRef<GDBusConnection> bus_;
   std::unique_ptr<StatusNotifierItem> item_;
-  guint watch_ = 0;
+  NameWatch watch_;
 };
 
 }  // namespace runtime::gtk

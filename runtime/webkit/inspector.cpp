@@ -7,9 +7,11 @@ namespace runtime::webkit {
 Inspector::Inspector(WebKitWebView* view, std::function<void(bool open)> on_changed)
     : inspector_(webkit_web_view_get_inspector(view)), on_changed_(std::move(on_changed)) {
   signals_.push_back(
-      SignalConnection::connect<&Inspector::on_open_window>(inspector_, "open-window", this));
-  signals_.push_back(SignalConnection::connect<&Inspector::on_attach>(inspector_, "attach", this));
-  signals_.push_back(SignalConnection::connect<&Inspector::on_closed>(inspector_, "closed", this));
+      gtk::SignalConnection::connect<&Inspector::on_open_window>(inspector_, "open-window", this));
+  signals_.push_back(
+      gtk::SignalConnection::connect<&Inspector::on_attach>(inspector_, "attach", this));
+  signals_.push_back(
+      gtk::SignalConnection::connect<&Inspector::on_closed>(inspector_, "closed", this));
 }
 
 void Inspector::open() {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/webkit/signal_connection.h"
+#include "runtime/gtk/signal_connection.h"
 
 namespace runtime::webkit {
 
@@ -29,8 +29,8 @@ class Inspector {
 
   WebKitWebInspector* inspector_;
   std::function<void(bool open)> on_changed_;
-  bool reported_open_ = false;             // the last state told to on_changed
-  std::vector<SignalConnection> signals_;  // released first
+  bool reported_open_ = false;                  // the last state told to on_changed
+  std::vector<gtk::SignalConnection> signals_;  // released first
 };
 
 }  // namespace runtime::webkit

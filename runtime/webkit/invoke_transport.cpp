@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "framework/json/writer.h"
+#include "runtime/gtk/object_ref.h"
 #include "runtime/webkit/invoke_script.h"
-#include "runtime/webkit/object_ref.h"
 
 // A script-message handler with a reply: the round trip measured fastest here (bench/ipc).
 // The handler is reachable from every frame's main world, so each call must carry the
@@ -47,9 +47,9 @@ std::string bytes_property(JSCValue* object, const char* name) {
 struct Reply {
   Reply(WebKitScriptMessageReply* r, JSCContext* c)
       : reply(webkit_script_message_reply_ref(r), &webkit_script_message_reply_unref),
-        context(ObjectRef<JSCContext>::add(c)) {}
+        context(gtk::ObjectRef<JSCContext>::add(c)) {}
   std::unique_ptr<WebKitScriptMessageReply, decltype(&webkit_script_message_reply_unref)> reply;
-  ObjectRef<JSCContext> context;
+  gtk::ObjectRef<JSCContext> context;
 };
 
 std::string invoke_script(const char* handler, const std::string& token) {
@@ -85,7 +85,7 @@ InvokeTransport::InvokeTransport(WebKitWebView* view,
     : view_(view), on_ipc_(std::move(on_ipc)) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   add_script(content, invoke_script(kPageHandler, settings.invoke_token), nullptr);
-  signals_.push_back(SignalConnection::connect<&InvokeTransport::on_page_call>(
+  signals_.push_back(gtk::SignalConnection::connect<&InvokeTransport::on_page_call>(
       content, reply_signal(kPageHandler).c_str(), this));
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kPageHandler,
                                                                          nullptr);
@@ -93,13 +93,13 @@ InvokeTransport::InvokeTransport(WebKitWebView* view,
     add_script(content, invoke_script(kComponentHandler, settings.invoke_token), kComponentWorld);
     for (const std::string& script : settings.component_scripts)
       add_script(content, script, kComponentWorld);
-    signals_.push_back(SignalConnection::connect<&InvokeTransport::on_component_call>(
+    signals_.push_back(gtk::SignalConnection::connect<&InvokeTransport::on_component_call>(
         content, reply_signal(kComponentHandler).c_str(), this));
     webkit_user_content_manager_register_script_message_handler_with_reply(
         content, kComponentHandler, kComponentWorld);
   }
-  signals_.push_back(
-      SignalConnection::connect<&InvokeTransport::on_load_changed>(view, "load-changed", this));
+  signals_.push_back(gtk::SignalConnection::connect<&InvokeTransport::on_load_changed>(
+      view, "load-changed", this));
 }
 
 gboolean InvokeTransport::take_call(JSCValue* message, WebKitScriptMessageReply* reply,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/core/windows.h"
-#include "runtime/webkit/signal_connection.h"
+#include "runtime/gtk/signal_connection.h"
 
 namespace runtime::webkit {
 
@@ -34,7 +34,7 @@ class InvokeTransport {
   Take on_ipc_;
   // The address of the top-level document the view last committed: the origin of its calls.
   std::string committed_uri_;
-  std::vector<SignalConnection> signals_;  // released first
+  std::vector<gtk::SignalConnection> signals_;  // released first
 };
 
 }  // namespace runtime::webkit

@@ -25,13 +25,14 @@ std::string request_uri(WebKitURIRequest* request) {
 NavigationPolicy::NavigationPolicy(WebKitWebView* view, const std::string& own_uri,
                                    Decide on_navigation)
     : view_(view), on_navigation_(std::move(on_navigation)), filter_(view) {
+  signals_.push_back(gtk::SignalConnection::connect<&NavigationPolicy::on_decide_policy>(
+      view, "decide-policy", this));
   signals_.push_back(
-      SignalConnection::connect<&NavigationPolicy::on_decide_policy>(view, "decide-policy", this));
+      gtk::SignalConnection::connect<&NavigationPolicy::on_load_failed>(view, "load-failed", this));
+  signals_.push_back(gtk::SignalConnection::connect<&NavigationPolicy::on_load_changed>(
+      view, "load-changed", this));
   signals_.push_back(
-      SignalConnection::connect<&NavigationPolicy::on_load_failed>(view, "load-failed", this));
-  signals_.push_back(
-      SignalConnection::connect<&NavigationPolicy::on_load_changed>(view, "load-changed", this));
-  signals_.push_back(SignalConnection::connect<&NavigationPolicy::on_create>(view, "create", this));
+      gtk::SignalConnection::connect<&NavigationPolicy::on_create>(view, "create", this));
   if (std::string origin = origin_of(own_uri); !origin.empty()) {
     allowed_origins_.push_back(origin);
   }

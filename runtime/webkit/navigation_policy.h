@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/webkit/signal_connection.h"
+#include "runtime/gtk/signal_connection.h"
 #include "runtime/webkit/top_frame_filter.h"
 
 namespace runtime::webkit {
@@ -50,7 +50,7 @@ class NavigationPolicy {
   std::string redirect_target_;
   std::string allowed_top_uri_;
   TopFrameFilter filter_;
-  std::vector<SignalConnection> signals_;  // released first
+  std::vector<gtk::SignalConnection> signals_;  // released first
 };
 
 }  // namespace runtime::webkit

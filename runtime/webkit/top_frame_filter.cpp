@@ -38,8 +38,8 @@ std::string rule(std::string_view url_filter, std::string_view action) {
 // may be gone by then.
 struct TopFrameFilter::Compile {
   TopFrameFilter* filter;
-  ObjectRef<GCancellable> cancel;
-  ObjectRef<WebKitUserContentFilterStore> store;
+  gtk::ObjectRef<GCancellable> cancel;
+  gtk::ObjectRef<WebKitUserContentFilterStore> store;
   std::string dir;
   std::function<void()> on_ready;
 };
@@ -96,11 +96,11 @@ void TopFrameFilter::apply(const std::vector<std::string>& origins,
     return;
   }
   if (cancel_.get()) g_cancellable_cancel(cancel_.get());
-  cancel_ = ObjectRef<GCancellable>(g_cancellable_new());
-  auto compile = std::make_unique<Compile>(
-      Compile{this, ObjectRef<GCancellable>::add(cancel_.get()),
-              ObjectRef<WebKitUserContentFilterStore>(webkit_user_content_filter_store_new(dir)),
-              dir, std::move(on_ready)});
+  cancel_ = gtk::ObjectRef<GCancellable>(g_cancellable_new());
+  auto compile = std::make_unique<Compile>(Compile{
+      this, gtk::ObjectRef<GCancellable>::add(cancel_.get()),
+      gtk::ObjectRef<WebKitUserContentFilterStore>(webkit_user_content_filter_store_new(dir)), dir,
+      std::move(on_ready)});
   std::string rules = top_frame_rules(origins);
   g_autoptr(GBytes) source = g_bytes_new(rules.data(), rules.size());
   WebKitUserContentFilterStore* store = compile->store.get();

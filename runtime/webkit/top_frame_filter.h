@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/webkit/object_ref.h"
+#include "runtime/gtk/object_ref.h"
 
 namespace runtime::webkit {
 
@@ -40,7 +40,7 @@ class TopFrameFilter {
   static void on_saved(GObject* source, GAsyncResult* result, gpointer data);
 
   WebKitWebView* view_;
-  ObjectRef<GCancellable> cancel_;
+  gtk::ObjectRef<GCancellable> cancel_;
 };
 
 }  // namespace runtime::webkit

@@ -48,7 +48,8 @@ WebWindow::WebWindow(framework::core::WindowId id,
       std::make_unique<NavigationPolicy>(view_, settings.url, std::move(callbacks.on_navigation));
   inspector_ = std::make_unique<Inspector>(view_, std::move(callbacks.on_devtools_changed));
   transport_ = std::make_unique<InvokeTransport>(view_, settings, std::move(callbacks.on_ipc));
-  signals_.push_back(SignalConnection::connect<&WebWindow::on_destroy>(window_, "destroy", this));
+  signals_.push_back(
+      gtk::SignalConnection::connect<&WebWindow::on_destroy>(window_, "destroy", this));
 
   policy_->load(settings.url);
   gtk_widget_show_all(GTK_WIDGET(window_));

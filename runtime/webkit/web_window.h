@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/core/windows.h"
-#include "runtime/webkit/signal_connection.h"
+#include "runtime/gtk/signal_connection.h"
 
 namespace runtime::webkit {
 
@@ -51,7 +51,7 @@ class WebWindow {
   std::unique_ptr<NavigationPolicy> policy_;
   std::unique_ptr<Inspector> inspector_;
   std::unique_ptr<InvokeTransport> transport_;
-  std::vector<SignalConnection> signals_;  // released first
+  std::vector<gtk::SignalConnection> signals_;  // released first
 };
 
 }  // namespace runtime::webkit

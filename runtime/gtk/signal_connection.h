@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace runtime::webkit {
+namespace runtime::gtk {
 
 class SignalConnection {
  public:
@@ -52,4 +52,4 @@ class SignalConnection {
   std::unique_ptr<Handler> handler_;
 };
 
-}  // namespace runtime::webkit
+}  // namespace runtime::gtk

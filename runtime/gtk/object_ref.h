@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace runtime::webkit {
+namespace runtime::gtk {
 
 template <class T>
 class ObjectRef {
@@ -27,4 +27,4 @@ class ObjectRef {
   T* object_ = nullptr;
 };
 
-}  // namespace runtime::webkit
+}  // namespace runtime::gtk
