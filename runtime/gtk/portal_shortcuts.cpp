@@ -47,6 +47,14 @@ struct Answer {
   GVariant* results = nullptr;  // taken over by request() once the wait is over
 };
 
+void on_response(GDBusConnection*, const char*, const char*, const char*, const char*,
+                 GVariant* parameters, gpointer data) {
+  auto& a = *static_cast<Answer*>(data);
+  if (a.done) return;
+  a.done = true;
+  g_variant_get(parameters, "(u@a{sv})", &a.response, &a.results);
+}
+
 // Calls `method` with `parameters` (whose options must carry `token` as handle_token) and
 // waits, on a context of its own so nothing else of the program runs meanwhile, for the
 // Response. The results on success, else the error text.
@@ -56,18 +64,10 @@ Result<GVariant*> request(GDBusConnection* bus, const char* method, GVariant* pa
   g_main_context_push_thread_default(context);
   Answer answer;
   auto subscribe = [&](const std::string& path) {
-    return SignalSubscription(bus, g_dbus_connection_signal_subscribe(
-                                       bus, nullptr, "org.freedesktop.portal.Request", "Response",
-                                       path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                       +[](GDBusConnection*, const char*, const char*, const char*,
-                                           const char*, GVariant* params, gpointer data) {
-                                         auto& a = *static_cast<Answer*>(data);
-                                         if (a.done) return;
-                                         a.done = true;
-                                         g_variant_get(params, "(u@a{sv})", &a.response,
-                                                       &a.results);
-                                       },
-                                       &answer, nullptr));
+    return SignalSubscription(
+        bus, g_dbus_connection_signal_subscribe(
+                 bus, nullptr, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
+                 G_DBUS_SIGNAL_FLAGS_NONE, on_response, &answer, nullptr));
   };
   g_autoptr(GError) error = nullptr;
   g_autoptr(GVariant) reply = nullptr;
