@@ -66,7 +66,7 @@ Result<GVariant*> request(GDBusConnection* bus, const char* method, GVariant* pa
   auto subscribe = [&](const std::string& path) {
     return SignalSubscription(
         bus, g_dbus_connection_signal_subscribe(
-                 bus, nullptr, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
+                 bus, kPortal, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
                  G_DBUS_SIGNAL_FLAGS_NONE, on_response, &answer, nullptr));
   };
   g_autoptr(GError) error = nullptr;
@@ -161,14 +161,15 @@ Result<framework::core::HotkeyId> PortalShortcuts::add(
     bus_ = ObjectRef<GDBusConnection>(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
     GDBusConnection* bus = bus_.get();
     if (!bus) return make_error("global shortcuts need a session bus: " + text_of(error));
-    // On the loop's own context: presses arrive like any other event.
+    // On the loop's own context: presses arrive like any other event. Only the portal's own
+    // signals count: any other program on the session bus may send one of the same name.
     activated_ =
         SignalSubscription(bus, g_dbus_connection_signal_subscribe(
-                                    bus, nullptr, kShortcuts, "Activated", kPortalPath, nullptr,
+                                    bus, kPortal, kShortcuts, "Activated", kPortalPath, nullptr,
                                     G_DBUS_SIGNAL_FLAGS_NONE, on_signal, this, nullptr));
     deactivated_ =
         SignalSubscription(bus, g_dbus_connection_signal_subscribe(
-                                    bus, nullptr, kShortcuts, "Deactivated", kPortalPath, nullptr,
+                                    bus, kPortal, kShortcuts, "Deactivated", kPortalPath, nullptr,
                                     G_DBUS_SIGNAL_FLAGS_NONE, on_signal, this, nullptr));
   }
   std::map<framework::core::HotkeyId, Shortcut> wanted = shortcuts_;
