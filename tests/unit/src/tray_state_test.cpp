@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -167,7 +168,12 @@ TEST_F(TrayStateTest, AFlagPoisonedAfterItWasStoredReadsBackAsFalse) {
   std::thread holder([&] {
     auto muted = tray.call_muted.lock();
     muted_held.set_value();
-    while (!*tray.call_active.lock()) std::this_thread::yield();
+    // Bounded, so a report that never stores the flag fails the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!*tray.call_active.lock()) {
+      if (std::chrono::steady_clock::now() > deadline) return;
+      std::this_thread::yield();
+    }
     poison(tray.call_active);
   });
   muted_held.get_future().wait();
