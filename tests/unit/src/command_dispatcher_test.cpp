@@ -112,11 +112,15 @@ TEST_F(CommandDispatcherTest, ArgumentErrorsReachThePageWithTheirWholeText) {
 }
 
 TEST_F(CommandDispatcherTest, WithoutTrayStateTheCallStateCommandGetsTheStateError) {
-  Answer answer = call("desktop_sync_tray_call_state", R"({"state":[true,false]})");
-  EXPECT_FALSE(answer.ok);
-  EXPECT_THAT(answer.json,
-              ::testing::StartsWith("\"state not managed for key `controller` of command "
-                                    "`desktop_sync_tray_call_state`"));
+  // `controller` is taken first, so a bad or missing `state` is not what the page hears.
+  for (const char* payload : {R"({"state":[true,false]})", "{}", R"({"state":null})"}) {
+    Answer answer = call("desktop_sync_tray_call_state", payload);
+    EXPECT_FALSE(answer.ok) << payload;
+    EXPECT_THAT(answer.json,
+                ::testing::StartsWith("\"state not managed for key `controller` of command "
+                                      "`desktop_sync_tray_call_state`"))
+        << payload;
+  }
 }
 
 TEST_F(CommandDispatcherTest, TheGrantedCommandsRunTheirBodies) {

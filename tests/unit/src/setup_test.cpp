@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+
+#include "framework/deep_link/deep_link.h"
 #include "framework/global_shortcut/global_shortcut.h"
 #include "framework/opener/opener.h"
 #include "framework/tasks/async_runtime.h"
+#include "src/app_state.h"
 #include "src/run_event_policy.h"
 #include "src/tray_state.h"
 #include "tests/support/app_fixture.h"
@@ -25,16 +30,27 @@ class SetupTest : public ::testing::Test {
   void TearDown() override { framework::tasks::wait_until_idle(); }
 
   // Runs the hook the way the framework does, once, when the loop starts.
+  // With `launch_link`, the launch's only argument and a scheme the deep-link component takes.
   framework::core::App run_setup(bool diagnostics, const std::string& app_url,
-                                 std::function<void(framework::core::App&)> before = nullptr) {
+                                 std::function<void(framework::core::App&)> before = nullptr,
+                                 std::optional<std::string> launch_link = std::nullopt) {
     framework::core::AppBuilder builder;
     builder.component(std::make_unique<framework::global_shortcut::GlobalShortcut>())
         .component(std::make_unique<framework::opener::Opener>());
+    framework::core::AppContext context;
+    if (launch_link) {
+      builder.component(std::make_unique<framework::deep_link::DeepLink>(
+          std::vector<std::string>{"/usr/bin/brindlemarsh-desktop", *launch_link}));
+      builder.manage(brm::AppStateLock(brm::AppState{app_url}));
+      context.config.plugins["deep-link"] = framework::json::Value::object(
+          {{"desktop", framework::json::Value::object(
+                           {{"schemes", framework::json::Value::array({"brindlemarsh"})}})}});
+    }
     builder.setup([=](framework::core::App& app) {
       if (before) before(app);
       return brm::setup_app(app, brm::SetupCapture{url(app_url), app_url, diagnostics});
     });
-    framework::core::App app = brm::testing::build_app(builder);
+    framework::core::App app = brm::testing::build_app(builder, std::move(context));
     app.run_loop(&brm::handle_run_event);
     return app;
   }
@@ -176,6 +192,55 @@ TEST_F(SetupTest, TrayItemsAreCreatedEnabledAndWithoutAccelerators) {
   for (const auto& item : items) {
     EXPECT_TRUE(item.enabled) << item.id;
     EXPECT_EQ(item.accelerator, std::nullopt) << item.id;
+  }
+}
+
+TEST_F(SetupTest, TheLaunchLinkComesBeforeTheInspectorTheStartLineAndTheUpdateCheck) {
+  const struct {
+    bool diagnostics;
+    const char* link;
+    std::vector<std::string> ops;  // everything after the window's creation
+    const char* start_line;
+  } cases[] = {
+      {false,
+       "brindlemarsh:/devtools",
+       {"create_menu_item show", "create_menu_item open_logs", "create_menu_item devtools",
+        "create_menu_item quit", "create_menu_item check_updates",
+        "create_menu show check_updates open_logs quit", "create_tray_icon Brindlemarsh",
+        "register_hotkey control+shift+alt+I", "register_hotkey control+shift+alt+L",
+        "is_devtools_open main", "open_devtools main", "show main", "set_focus main", "show main",
+        "set_focus main"},
+       "INFO brindlemarsh_desktop_lib Brindlemarsh desktop started; "
+       "app_url=http://127.0.0.1:4100 diagnostics=false updater=true"},
+      {true,
+       "brindlemarsh://open/calls/42",
+       {"create_menu_item show", "create_menu_item open_logs", "create_menu_item devtools",
+        "create_menu_item quit", "create_menu show open_logs devtools quit",
+        "create_tray_icon Brindlemarsh", "register_hotkey control+shift+alt+I",
+        "register_hotkey control+shift+alt+L", "navigate main http://127.0.0.1:4100/calls/42",
+        "show main", "set_focus main", "open_devtools main"},
+       "INFO brindlemarsh_desktop_lib Brindlemarsh desktop started; "
+       "app_url=http://127.0.0.1:4100 diagnostics=true updater=true"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    test_runtime().reset();
+    CapturedLog log;
+    framework::core::App app = run_setup(c.diagnostics, "http://127.0.0.1:4100", nullptr, c.link);
+    std::vector<std::string> ops = test_runtime().operations();
+    auto created = std::find_if(ops.begin(), ops.end(), [](const std::string& op) {
+      return op.starts_with("create_webview_window");
+    });
+    ASSERT_NE(created, ops.end());
+    EXPECT_EQ(std::vector<std::string>(created + 1, ops.end()), c.ops);
+    framework::tasks::wait_until_idle();
+    // In both cases the inspector is opened once, by the link or by the mode, before the start
+    // line; the update check's warning comes last.
+    EXPECT_THAT(
+        log.records(),
+        ElementsAre("DEBUG framework::window inspector of window `main` opened", c.start_line,
+                    "WARN brindlemarsh_desktop_lib desktop update check failed: the "
+                    "updater component is not registered"));
   }
 }
 

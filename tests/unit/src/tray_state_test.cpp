@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 #include "framework/json/reader.h"
 #include "src/tray.h"
@@ -155,6 +158,31 @@ TEST_F(TrayStateTest, PoisonedLocks) {
     EXPECT_EQ(menus_set(), 0u);
     EXPECT_EQ(menu_texts().size(), 4u);
   }
+}
+
+TEST_F(TrayStateTest, AFlagPoisonedAfterItWasStoredReadsBackAsFalse) {
+  brm::TrayState& tray = make_tray(false);
+  std::promise<void> muted_held;
+  // Holding `call_muted` stops the report between storing `call_active` and reading it back;
+  // meanwhile another holder of `call_active` ends abnormally.
+  std::thread holder([&] {
+    auto muted = tray.call_muted.lock();
+    muted_held.set_value();
+    // Bounded, so a report that never stores the flag fails the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!*tray.call_active.lock()) {
+      if (std::chrono::steady_clock::now() > deadline) return;
+      std::this_thread::yield();
+    }
+    poison(tray.call_active);
+  });
+  muted_held.get_future().wait();
+  const framework::Status synced = brm::desktop_sync_tray_call_state(tray, {true, true});
+  holder.join();
+  EXPECT_TRUE(synced.ok()) << synced.error();
+  EXPECT_TRUE(tray.call_active.is_poisoned());
+  EXPECT_TRUE(*tray.call_muted.lock());
+  EXPECT_EQ(test_runtime().operations().back(), "set_tray_menu show check_updates open_logs quit");
 }
 
 TEST_F(TrayStateTest, AFailedMenuKeepsTheOldMenuAndTheNewFlags) {

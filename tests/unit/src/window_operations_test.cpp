@@ -95,8 +95,9 @@ TEST_F(WindowOperationsTest, LogDirectoryIsCreatedAndOpenedOrTheFailureNamed) {
   }
   {
     test_support::ScopedEnv xdg("XDG_DATA_HOME", home.path());
-    test_runtime().fail("open_with_default_handler", "no handler");
-    EXPECT_FALSE(brm::open_log_directory(*app_).ok());
+    // The opener's own text reaches the caller unchanged.
+    test_runtime().fail("open_with_default_handler", "No such file or directory (os error 2)");
+    EXPECT_EQ(brm::open_log_directory(*app_).error(), "No such file or directory (os error 2)");
   }
 }
 
