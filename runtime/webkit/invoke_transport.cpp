@@ -1,9 +1,11 @@
 #include "runtime/webkit/invoke_transport.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "framework/json/reader.h"
 #include "framework/json/writer.h"
 #include "runtime/webkit/invoke_script.h"
 #include "runtime/webkit/object_ref.h"
@@ -20,11 +22,29 @@ constexpr const char* kPageHandler = "brmInvoke";
 constexpr const char* kComponentWorld = "brm-components";
 constexpr const char* kComponentHandler = "brmComponentInvoke";
 
-std::string string_property(JSCValue* object, const char* name) {
+// A string property read whole, NULs included; nullopt when it is no string, or holds a lone
+// surrogate (the engine's UTF-8 conversion stops there, so its text would be cut short).
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
+  if (!jsc_value_is_string(value)) return std::nullopt;
+  // The engine's JSON text escapes NULs and lone surrogates in ASCII; the reader refuses the
+  // latter.
+  g_autofree char* quoted = jsc_value_to_json(value, 0);
+  if (!quoted) return std::nullopt;
+  framework::Result<framework::json::Value> text = framework::json::parse(quoted);
+  if (!text || !text->if_string()) return std::nullopt;
+  return *text->if_string();
+}
+
+// The JSON text of the arguments, NULs included, in one copy: the invoke function's JSON text
+// escapes every NUL and lone surrogate, so nothing is lost here.
+std::string text_property(JSCValue* object, const char* name) {
   g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
   if (!jsc_value_is_string(value)) return "";
-  g_autofree char* text = jsc_value_to_string(value);
-  return text;
+  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  return data ? std::string(data, size) : std::string();
 }
 
 bool bool_property(JSCValue* object, const char* name) {
@@ -106,11 +126,14 @@ gboolean InvokeTransport::take_call(JSCValue* message, WebKitScriptMessageReply*
                                     bool from_components) {
   if (!jsc_value_is_object(message) || !on_ipc_) return FALSE;
   framework::core::IpcCall call;
-  call.invoke_token = string_property(message, "token");
-  call.key = string_property(message, "command");
+  std::optional<std::string> token = string_property(message, "token");
+  std::optional<std::string> key = string_property(message, "command");
+  // A key that cannot be read whole is never shortened into another one: the call is dropped.
+  if (!token || !key) return FALSE;
+  call.invoke_token = std::move(*token);
+  call.key = std::move(*key);
   call.raw = bool_property(message, "raw");
-  call.payload =
-      call.raw ? bytes_property(message, "payload") : string_property(message, "payload");
+  call.payload = call.raw ? bytes_property(message, "payload") : text_property(message, "payload");
   call.page_uri = committed_uri_;
   call.from_component_script = from_components;
   auto holder = std::make_shared<Reply>(reply, jsc_value_get_context(message));

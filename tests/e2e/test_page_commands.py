@@ -164,6 +164,24 @@ class PageCommandsTest(harness.E2ETest):
             # The top page still calls as before.
             self.assert_resolves(self.invoke(s, "desktop_focus_main_window"))
 
+    def test_a_key_is_read_whole(self):
+        """A NUL or a lone surrogate never shortens a key into one that is granted."""
+        with self.session() as s:
+            s.launch()
+            s.report(event="load", page="index")
+            for key in ("desktop_focus_main_window\u0000evil", "plugin:notification|notify\u0000zzz",
+                        "\u0000desktop_focus_main_window"):
+                with self.subTest(key=key):
+                    self.assert_rejects(self.invoke(s, key, wait=3000), refusal(key))
+            # Not Unicode: no text could name it, so it is dropped whole, never answered as
+            # a shortened key.
+            for key in ("\ud800desktop_focus_main_window", "desktop_focus_main_window\udc00"):
+                with self.subTest(key=key):
+                    answer = self.invoke(s, key, wait=1500)
+                    self.assertIsNot(answer.get("ok"), True, answer)
+                    self.assertNotIsInstance(answer.get("error"), str, answer)
+            self.assert_resolves(self.invoke(s, "desktop_focus_main_window"))
+
 
 if __name__ == "__main__":
     harness.main(budget=110)
