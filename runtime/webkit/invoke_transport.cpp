@@ -52,15 +52,31 @@ bool bool_property(JSCValue* object, const char* name) {
   return jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
 }
 
-std::string bytes_property(JSCValue* object, const char* name) {
-  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
-  std::string out;
-  if (jsc_value_is_typed_array(value)) {
-    gsize size = 0;
-    auto* data = static_cast<const char*>(jsc_value_typed_array_get_data(value, &size));
-    if (data) out.assign(data, size);
+// The raw body, sent as base64 text; refused unread when its text is longer than the largest
+// body's, so a page that bypasses the invoke function's check is still bounded.
+void take_body(JSCValue* object, framework::core::IpcCall& call) {
+  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, "payload");
+  if (!jsc_value_is_string(value)) {
+    call.body_error = "the raw argument body is not base64 text";
+    return;
   }
-  return out;
+  g_autoptr(GBytes) text = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  auto* data = static_cast<const char*>(g_bytes_get_data(text, &size));
+  constexpr std::size_t kMaxText = (framework::core::kMaxRawBody + 2) / 3 * 4;
+  if (size > kMaxText) {
+    call.body_error = "the raw argument body is over the limit of " +
+                      std::to_string(framework::core::kMaxRawBody) + " bytes";
+    return;
+  }
+  call.payload.resize(size / 4 * 3);
+  gint state = 0;
+  guint save = 0;
+  gsize written =
+      size ? g_base64_decode_step(data, size, reinterpret_cast<guchar*>(call.payload.data()),
+                                  &state, &save)
+           : 0;
+  call.payload.resize(written);
 }
 
 // Holds the reply and its context until the framework has answered, or dropped the call.
@@ -78,7 +94,7 @@ std::string invoke_script(const char* handler, const std::string& token) {
   framework::json::quote_to(script, handler);
   script.append(",");
   framework::json::quote_to(script, token);
-  script.append(");");
+  script.append(",").append(std::to_string(framework::core::kMaxRawBody)).append(");");
   return script;
 }
 
@@ -133,7 +149,11 @@ gboolean InvokeTransport::take_call(JSCValue* message, WebKitScriptMessageReply*
   call.invoke_token = std::move(*token);
   call.key = std::move(*key);
   call.raw = bool_property(message, "raw");
-  call.payload = call.raw ? bytes_property(message, "payload") : text_property(message, "payload");
+  if (call.raw) {
+    take_body(message, call);
+  } else {
+    call.payload = text_property(message, "payload");
+  }
   call.page_uri = committed_uri_;
   call.from_component_script = from_components;
   auto holder = std::make_shared<Reply>(reply, jsc_value_get_context(message));

@@ -69,6 +69,15 @@ class PageCommandsTest(harness.E2ETest):
                         self.assert_rejects(answer, error)
             with self.subTest("raw bytes"):
                 self.assert_resolves(self.invoke(s, "desktop_focus_main_window", bytes=[0, 255]))
+            with self.subTest("raw bytes at the limit"):
+                answer = self.invoke(s, "desktop_focus_main_window", size=16 << 20, wait=20000)
+                self.assert_resolves(answer)
+                # Whole, yet well under a second where it took minutes.
+                self.assertLess(answer["ms"], 5000, answer)
+            with self.subTest("raw bytes over the limit"):
+                self.assert_rejects(
+                    self.invoke(s, "desktop_focus_main_window", size=(16 << 20) + 1),
+                    "the raw argument body of 16777217 bytes is over the limit of 16777216 bytes")
             with self.subTest("notification queries"):
                 self.assert_resolves(
                     self.invoke(s, "plugin:notification|is_permission_granted"), True)
