@@ -78,6 +78,10 @@ void AppCore::handle_call(const AppHandle& app, const std::string& label, IpcCal
   request.window_label = label;
   request.webview_label = label;
   request.raw_body = call.raw;
+  if (admitted && !call.body_error.empty()) {
+    respond(make_error(call.body_error));
+    return;
+  }
   if (call.raw) {
     request.body = std::move(call.payload);
   } else if (admitted || call.from_component_script) {

@@ -3,6 +3,7 @@
 // asked), runtime/test in process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,12 +37,19 @@ struct WebviewWindowSettings {
   std::vector<std::string> component_scripts;
 };
 
+// The largest raw argument body a page command may carry; the invoke function refuses a
+// larger one before it is copied.
+inline constexpr std::size_t kMaxRawBody = std::size_t{16} << 20;
+
 // One page command as the transport took it from a window's web view.
 struct IpcCall {
   std::string invoke_token;  // as the page sent it
   std::string key;           // the command key
   std::string payload;       // JSON text, or the raw bytes when `raw`
   bool raw = false;
+  // Set when the raw body could not be taken (over kMaxRawBody, or not bytes): the error the
+  // call is answered with once it has been admitted.
+  std::string body_error;
   // The top-level document's address as the web view reports it; never taken from the page.
   std::string page_uri;
   // Made by a component's page script, not by the page.

@@ -1,7 +1,8 @@
 // The page's way to reach the program, defined at the start of every top-level document (and
 // again, apart, for the components' own scripts). Called with the message handler's name and
-// the launch's invoke token, which stays in this closure.
-((handlerName, token) => {
+// the launch's invoke token, which stays in this closure, and the largest raw body a call may
+// carry.
+((handlerName, token, maxBody) => {
   const handler = window.webkit.messageHandlers[handlerName];
   const post = handler.postMessage.bind(handler);
   const parse = JSON.parse;
@@ -17,12 +18,28 @@
     return null;
   };
 
+  // Raw bytes travel as base64 text: the engine copies a string to the program whole, but
+  // rebuilds a typed array element by element, which costs seconds and gigabytes per MiB.
+  const toBase64 = Uint8Array.prototype.toBase64;
+  const encode = (bytes) => {
+    if (toBase64) return toBase64.call(bytes);
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  };
+
   // Resolves with the command's JSON answer, or rejects with its error text.
   const invoke = (command, args = {}) => {
     const bytes = asBytes(args);
+    if (bytes !== null && bytes.byteLength > maxBody) {
+      return Promise.reject(`the raw argument body of ${bytes.byteLength} bytes is over the ` +
+                            `limit of ${maxBody} bytes`);
+    }
     let payload;
     try {
-      payload = bytes ?? stringify(args);
+      payload = bytes === null ? stringify(args) : encode(bytes);
     } catch (error) {
       return Promise.reject(String(error));
     }

@@ -1,9 +1,11 @@
 #include "runtime/webkit/invoke_transport.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "framework/json/reader.h"
 #include "framework/json/writer.h"
 #include "runtime/gtk/object_ref.h"
 #include "runtime/webkit/invoke_script.h"
@@ -20,11 +22,29 @@ constexpr const char* kPageHandler = "brmInvoke";
 constexpr const char* kComponentWorld = "brm-components";
 constexpr const char* kComponentHandler = "brmComponentInvoke";
 
-std::string string_property(JSCValue* object, const char* name) {
+// A string property read whole, NULs included; nullopt when it is no string, or holds a lone
+// surrogate (the engine's UTF-8 conversion stops there, so its text would be cut short).
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
+  if (!jsc_value_is_string(value)) return std::nullopt;
+  // The engine's JSON text escapes NULs and lone surrogates in ASCII; the reader refuses the
+  // latter.
+  g_autofree char* quoted = jsc_value_to_json(value, 0);
+  if (!quoted) return std::nullopt;
+  framework::Result<framework::json::Value> text = framework::json::parse(quoted);
+  if (!text || !text->if_string()) return std::nullopt;
+  return *text->if_string();
+}
+
+// The JSON text of the arguments, NULs included, in one copy: the invoke function's JSON text
+// escapes every NUL and lone surrogate, so nothing is lost here.
+std::string text_property(JSCValue* object, const char* name) {
   g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
   if (!jsc_value_is_string(value)) return "";
-  g_autofree char* text = jsc_value_to_string(value);
-  return text;
+  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  return data ? std::string(data, size) : std::string();
 }
 
 bool bool_property(JSCValue* object, const char* name) {
@@ -32,15 +52,31 @@ bool bool_property(JSCValue* object, const char* name) {
   return jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
 }
 
-std::string bytes_property(JSCValue* object, const char* name) {
-  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
-  std::string out;
-  if (jsc_value_is_typed_array(value)) {
-    gsize size = 0;
-    auto* data = static_cast<const char*>(jsc_value_typed_array_get_data(value, &size));
-    if (data) out.assign(data, size);
+// The raw body, sent as base64 text; refused unread when its text is longer than the largest
+// body's, so a page that bypasses the invoke function's check is still bounded.
+void take_body(JSCValue* object, framework::core::IpcCall& call) {
+  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, "payload");
+  if (!jsc_value_is_string(value)) {
+    call.body_error = "the raw argument body is not base64 text";
+    return;
   }
-  return out;
+  g_autoptr(GBytes) text = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  auto* data = static_cast<const char*>(g_bytes_get_data(text, &size));
+  constexpr std::size_t kMaxText = (framework::core::kMaxRawBody + 2) / 3 * 4;
+  if (size > kMaxText) {
+    call.body_error = "the raw argument body is over the limit of " +
+                      std::to_string(framework::core::kMaxRawBody) + " bytes";
+    return;
+  }
+  call.payload.resize(size / 4 * 3);
+  gint state = 0;
+  guint save = 0;
+  gsize written =
+      size ? g_base64_decode_step(data, size, reinterpret_cast<guchar*>(call.payload.data()),
+                                  &state, &save)
+           : 0;
+  call.payload.resize(written);
 }
 
 // Holds the reply and its context until the framework has answered, or dropped the call.
@@ -58,7 +94,7 @@ std::string invoke_script(const char* handler, const std::string& token) {
   framework::json::quote_to(script, handler);
   script.append(",");
   framework::json::quote_to(script, token);
-  script.append(");");
+  script.append(",").append(std::to_string(framework::core::kMaxRawBody)).append(");");
   return script;
 }
 
@@ -106,11 +142,18 @@ gboolean InvokeTransport::take_call(JSCValue* message, WebKitScriptMessageReply*
                                     bool from_components) {
   if (!jsc_value_is_object(message) || !on_ipc_) return FALSE;
   framework::core::IpcCall call;
-  call.invoke_token = string_property(message, "token");
-  call.key = string_property(message, "command");
+  std::optional<std::string> token = string_property(message, "token");
+  std::optional<std::string> key = string_property(message, "command");
+  // A key that cannot be read whole is never shortened into another one: the call is dropped.
+  if (!token || !key) return FALSE;
+  call.invoke_token = std::move(*token);
+  call.key = std::move(*key);
   call.raw = bool_property(message, "raw");
-  call.payload =
-      call.raw ? bytes_property(message, "payload") : string_property(message, "payload");
+  if (call.raw) {
+    take_body(message, call);
+  } else {
+    call.payload = text_property(message, "payload");
+  }
   call.page_uri = committed_uri_;
   call.from_component_script = from_components;
   auto holder = std::make_shared<Reply>(reply, jsc_value_get_context(message));

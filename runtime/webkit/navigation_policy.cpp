@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/webkit/host_log.h"
 #include "runtime/webkit/top_frame_filter.h"
 
 // WebKitGTK asks "decide-policy" about navigations of every frame alike and tells nothing of
@@ -18,6 +19,13 @@ namespace {
 std::string request_uri(WebKitURIRequest* request) {
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   return uri ? uri : "";
+}
+
+void hand_to_system(const std::string& uri) {
+  g_autoptr(GError) error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    log_error(uri, error->message);
+  }
 }
 
 }  // namespace
@@ -134,8 +142,15 @@ gboolean NavigationPolicy::on_load_failed(WebKitLoadEvent event, gchar* failing_
                       WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
     return FALSE;
   }
-  // Failed before any response (no such host, refused connection, a scheme the view cannot
-  // load): not put to the policy yet.
+  // A scheme the view cannot load (mailto:, tel:, the program's own): the system's handler
+  // opens it, and the window keeps its page instead of an error page.
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI)) {
+    if (uri == allowed_top_uri_ || ask(uri)) hand_to_system(uri);
+    allowed_top_uri_.clear();
+    return TRUE;
+  }
+  // Failed before any response (no such host, refused connection): not put to the policy yet.
   if (uri == allowed_top_uri_) return FALSE;
   return ask(uri) ? FALSE : TRUE;
 }

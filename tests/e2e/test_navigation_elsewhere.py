@@ -124,35 +124,46 @@ class ElsewhereTest(harness.E2ETest):
             time.sleep(GRACE)
             self.assertEqual(s.other.requests, [])
 
-    def test_other_schemes_are_left_to_the_web_view(self):
+    def test_other_schemes_are_left_to_the_web_view_or_the_system_handler(self):
         with self.session() as s:
-            # (target, whether the web view leaves the page for it). WebKit itself refuses a
-            # top-level data: navigation that a page starts, so that row can only show that the
-            # address never reaches the system handler.
-            targets = [("mailto:someone@example.com", True), ("tel:+15550100", True),
-                       ("about:blank", True), ("data:text/html,<p>data</p>", False)]
-            # One launch a target, side by side: the web view leaves the driving page each time.
+            # (target, whether the web view leaves the page for it, whether the system handler
+            # gets it). The view cannot show mailto: or tel:, so these go to the system handler
+            # and the page stays. WebKit itself refuses a top-level data: navigation that a
+            # page starts, so that row can only show that the address goes nowhere.
+            targets = [("mailto:someone@example.com", False, True),
+                       ("tel:+15550100", False, True),
+                       ("about:blank", True, False),
+                       ("data:text/html,<p>data</p>", False, False)]
+            # One launch a target, side by side.
             sandboxes = []
             for lane in range(len(targets)):
                 sandboxes.append(s.new_sandbox())
                 s.launch(app_url=s.app.url(f"/?lane={lane}"), sandbox=sandboxes[-1])
-            for lane, (target, _) in enumerate(targets):
+            for lane, (target, _, _) in enumerate(targets):
                 s.report(event="load", page="index", href=s.app.url(f"/?lane={lane}"))
                 s.app.push(lane=str(lane), op="click", href=target)
-            for lane, (target, leaves) in enumerate(targets):
+            for lane, (target, leaves, handled) in enumerate(targets):
                 href = s.app.url(f"/?lane={lane}")
                 with self.subTest(target=target):
                     s.report(event="done", op="click", href=href)
                     if leaves:
                         s.report(event="pagehide", page="index", href=href)
+                    if handled:
+                        sandboxes[lane].handler.wait_for(target)
             time.sleep(GRACE)
-            for lane, ((target, leaves), sandbox) in enumerate(zip(targets, sandboxes)):
+            for lane, ((target, leaves, handled), sandbox) in enumerate(zip(targets, sandboxes)):
                 with self.subTest(target=target):
-                    self.assertEqual(sandbox.handler.captured(), [])
+                    self.assertEqual(sandbox.handler.captured(), [target] if handled else [])
                     if not leaves:
                         hidden = [r for r in s.reports.snapshot() if r["event"] == "pagehide"
                                   and r["href"] == s.app.url(f"/?lane={lane}")]
                         self.assertEqual(hidden, [])
+                        if handled:
+                            # Still running its page: it answers a step after the link.
+                            mark = s.reports.mark()
+                            s.app.push(lane=str(lane), op="ping")
+                            s.report(event="done", op="ping", href=s.app.url(f"/?lane={lane}"),
+                                     since=mark)
 
     def test_cross_origin_frames_do_not_meet_the_policy(self):
         with self.session() as s:

@@ -69,6 +69,15 @@ class PageCommandsTest(harness.E2ETest):
                         self.assert_rejects(answer, error)
             with self.subTest("raw bytes"):
                 self.assert_resolves(self.invoke(s, "desktop_focus_main_window", bytes=[0, 255]))
+            with self.subTest("raw bytes at the limit"):
+                answer = self.invoke(s, "desktop_focus_main_window", size=16 << 20, wait=20000)
+                self.assert_resolves(answer)
+                # Whole, yet well under a second where it took minutes.
+                self.assertLess(answer["ms"], 5000, answer)
+            with self.subTest("raw bytes over the limit"):
+                self.assert_rejects(
+                    self.invoke(s, "desktop_focus_main_window", size=(16 << 20) + 1),
+                    "the raw argument body of 16777217 bytes is over the limit of 16777216 bytes")
             with self.subTest("notification queries"):
                 self.assert_resolves(
                     self.invoke(s, "plugin:notification|is_permission_granted"), True)
@@ -162,6 +171,24 @@ class PageCommandsTest(harness.E2ETest):
             answer = self.post(s, dict(call, token="0" * 32), server=s.other)
             self.assertTrue(answer.get("dropped") or answer.get("missing"), answer)
             # The top page still calls as before.
+            self.assert_resolves(self.invoke(s, "desktop_focus_main_window"))
+
+    def test_a_key_is_read_whole(self):
+        """A NUL or a lone surrogate never shortens a key into one that is granted."""
+        with self.session() as s:
+            s.launch()
+            s.report(event="load", page="index")
+            for key in ("desktop_focus_main_window\u0000evil", "plugin:notification|notify\u0000zzz",
+                        "\u0000desktop_focus_main_window"):
+                with self.subTest(key=key):
+                    self.assert_rejects(self.invoke(s, key, wait=3000), refusal(key))
+            # Not Unicode: no text could name it, so it is dropped whole, never answered as
+            # a shortened key.
+            for key in ("\ud800desktop_focus_main_window", "desktop_focus_main_window\udc00"):
+                with self.subTest(key=key):
+                    answer = self.invoke(s, key, wait=1500)
+                    self.assertIsNot(answer.get("ok"), True, answer)
+                    self.assertNotIsInstance(answer.get("error"), str, answer)
             self.assert_resolves(self.invoke(s, "desktop_focus_main_window"))
 
 
