@@ -69,7 +69,8 @@ void take_body(JSCValue* object, framework::core::IpcCall& call) {
                       std::to_string(framework::core::kMaxRawBody) + " bytes";
     return;
   }
-  call.payload.resize(size / 4 * 3);
+  // GLib asks for room for three bytes more than the whole quartets give.
+  call.payload.resize(size / 4 * 3 + 3);
   gint state = 0;
   guint save = 0;
   gsize written =
