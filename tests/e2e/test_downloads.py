@@ -8,6 +8,7 @@ import re
 import time
 
 import harness
+from harness.fixture_server import FIXTURE_DIR
 
 BLOB_DOWNLOAD = """
 var link = document.createElement("a");
@@ -31,6 +32,10 @@ def files_under(root):
             with open(path, "rb") as f:
                 found[os.path.relpath(path, root)] = f.read()
     return found
+
+
+with open(os.path.join(FIXTURE_DIR, "style.css"), "rb") as _style:
+    STYLE = _style.read()
 
 
 class DownloadsTest(harness.E2ETest):
@@ -64,8 +69,7 @@ class DownloadsTest(harness.E2ETest):
             saved = [
                 ("same-origin attachment", "location.href = '/attachment?name=evil.desktop'",
                  "evil (1).desktop", b"attachment evil.desktop\n"),
-                ("<a download>", link_download("/attachment?name=ignored", "x.sh"),
-                 "x.sh", b"attachment ignored\n"),
+                ("<a download>", link_download("/style.css", "x.sh"), "x.sh", STYLE),
                 ("blob", BLOB_DOWNLOAD % json.dumps("autorun.sh"), "autorun.sh", b"echo blob\n"),
             ]
             for what, code, name, content in saved:
