@@ -13,6 +13,8 @@ namespace runtime::gtk {
 // What the module may ask of the program that loaded it.
 struct WebViewsHost {
   void (*log_error)(std::string_view target, std::string_view message) = nullptr;
+  void (*log_warn)(std::string_view target, std::string_view message) = nullptr;
+  void (*log_info)(std::string_view target, std::string_view message) = nullptr;
 };
 
 // The module's one exported function, by this name; the caller owns the result.

@@ -13,6 +13,14 @@ void log_error(std::string_view target, std::string_view message) {
   framework::log::error(target, message);
 }
 
+void log_warn(std::string_view target, std::string_view message) {
+  framework::log::warn(target, message);
+}
+
+void log_info(std::string_view target, std::string_view message) {
+  framework::log::info(target, message);
+}
+
 }  // namespace
 
 framework::Result<std::unique_ptr<framework::core::Windows>> load_web_views() {
@@ -25,6 +33,8 @@ framework::Result<std::unique_ptr<framework::core::Windows>> load_web_views() {
   }
   WebViewsHost host;
   host.log_error = &log_error;
+  host.log_warn = &log_warn;
+  host.log_info = &log_info;
   return std::unique_ptr<framework::core::Windows>(make(host));
 }
 

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "runtime/webkit/downloads.h"
 #include "runtime/webkit/inspector.h"
 #include "runtime/webkit/invoke_transport.h"
 #include "runtime/webkit/navigation_policy.h"
@@ -44,6 +45,8 @@ WebWindow::WebWindow(framework::core::WindowId id,
   }
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
+  // Before the policy: its decide-policy handler ends the signal's emission.
+  downloads_ = std::make_unique<Downloads>(view_, settings.url);
   policy_ =
       std::make_unique<NavigationPolicy>(view_, settings.url, std::move(callbacks.on_navigation));
   inspector_ = std::make_unique<Inspector>(view_, std::move(callbacks.on_devtools_changed));

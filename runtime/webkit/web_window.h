@@ -16,6 +16,7 @@
 
 namespace runtime::webkit {
 
+class Downloads;
 class Inspector;
 class InvokeTransport;
 class NavigationPolicy;
@@ -48,6 +49,7 @@ class WebWindow {
   WebKitWebView* view_;
   std::function<void()> on_destroyed_;
   std::function<void(framework::core::WindowId)> on_gone_;
+  std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<NavigationPolicy> policy_;
   std::unique_ptr<Inspector> inspector_;
   std::unique_ptr<InvokeTransport> transport_;

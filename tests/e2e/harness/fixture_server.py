@@ -115,6 +115,17 @@ class FixtureServer:
                     self.send_header("Content-Length", "0")
                     self.end_headers()
                     return
+                if path == "/attachment":
+                    # A file the engine downloads rather than shows, under the name asked for.
+                    name = urllib.parse.parse_qs(url.query).get("name", ["file"])[0]
+                    body = f"attachment {name}\n".encode()
+                    self.send_response(200)
+                    self.send_header("Content-Type", "application/octet-stream")
+                    self.send_header("Content-Disposition", f'attachment; filename="{name}"')
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                    return
                 if path in _NAVIGATING_PAGES:
                     head, tail, extra_header = _NAVIGATING_PAGES[path](to)
                     name = path.lstrip("/")
