@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Wall time of a later launch that hands a link to the running instance, from exec to its
-exit, beside a program that only initialises the toolkit and exits, in the same run and on the
-same display. Prints the medians and their ratio.
+exit, beside a program that only initialises the toolkit and exits and, if given, an empty libc
+program, in the same run and on the same display. Prints the medians and their ratios, and the
+libraries one more later launch loads, as the dynamic loader reports them.
 
-usage: run_handover.py --shell <brindlemarsh-desktop> --bare <bare-toolkit-start> [--runs 20]
+usage: run_handover.py --shell <brindlemarsh-desktop> --bare <bare-toolkit-start>
+                       [--empty <empty-libc-program>] [--runs 20]
 """
 
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -34,6 +37,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--shell", required=True)
     parser.add_argument("--bare", required=True)
+    parser.add_argument("--empty")
     parser.add_argument("--runs", type=int, default=20)
     options = parser.parse_args()
 
@@ -43,20 +47,32 @@ def main():
         s.report(event="load", page="index", timeout=30)
         env = s.sandbox.env(s.xvfb.name)
         env["BRM_DESKTOP_APP_URL"] = s.app.url("/spa")
-        handover, bare = [], []
+        handover, bare, empty = [], [], []
         # Interleaved, so both see the same load on the machine.
         for i in range(options.runs):
             handover.append(timed([s.executable, f"brindlemarsh://open/bench/{i}"], env,
                                   s.sandbox.root))
             bare.append(timed([os.path.abspath(options.bare)], env, s.sandbox.root))
+            if options.empty:
+                empty.append(timed([os.path.abspath(options.empty)], env, s.sandbox.root))
+        traced = subprocess.run([s.executable, "brindlemarsh://open/bench/traced"],
+                                env=dict(env, LD_DEBUG="files"), cwd=s.sandbox.root,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+        loaded = sorted({m.group(1) for m in re.finditer(r"\bfile=(\S+)", traced.stderr)})
         if not first.running():
             raise SystemExit("the running instance ended during the benchmark")
-        last = s.report(event="load", href=s.app.url(f"/spa/bench/{options.runs - 1}"))
+        last = s.report(event="load", href=s.app.url("/spa/bench/traced"))
         assert last
     h, b = statistics.median(handover), statistics.median(bare)
     print(f"later launch with hand-over: median {h * 1000:.1f} ms over {options.runs} runs")
     print(f"bare toolkit start:          median {b * 1000:.1f} ms over {options.runs} runs")
     print(f"ratio: {h / b:.2f}")
+    print(f"libraries a later launch loads ({len(loaded)}): {' '.join(loaded)}")
+    if empty:
+        e = statistics.median(empty)
+        print(f"empty libc program:          median {e * 1000:.1f} ms over {options.runs} runs")
+        print(f"ratio to the empty program: {h / e:.2f}")
 
 
 if __name__ == "__main__":

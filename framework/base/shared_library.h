@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "framework/base/result.h"
 
@@ -46,6 +47,19 @@ FunctionTable<Table> load_functions(const char* name, Fill fill) {
     loaded.error = std::string(name) + " lacks a function this program needs";
   }
   return loaded;
+}
+
+// The entry function `symbol` of the module `name`, a part of this program built apart so that
+// its libraries load only when it is first needed; `what` names the module in errors.
+template <typename Function>
+Result<Function> load_entry(const char* name, const char* symbol, std::string_view what) {
+  Result<SharedLibrary> module = SharedLibrary::open(name);
+  if (!module) return make_error("cannot load the " + std::string(what) + ": " + module.error());
+  Function entry = nullptr;
+  if (!module->find(symbol, entry)) {
+    return make_error("the " + std::string(what) + " has no " + symbol);
+  }
+  return entry;
 }
 
 }  // namespace framework::base

@@ -202,7 +202,6 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
 Result<App> AppBuilder::build(AppContext context) {
   AppCore& core = *handle_.core_;
   core.context = std::move(context);
-  if (Status started = core.runtime.init(); !started) return std::move(started).take_error();
   // The core's own areas answer page commands as components of their own, ahead of the
   // application's.
   std::vector<std::unique_ptr<Component>> core_components;
@@ -219,7 +218,17 @@ Result<App> AppBuilder::build(AppContext context) {
       return core ? serve_local_content(core->context, uri) : SchemeResponse{404, {}, {}, {}};
     });
   }
+  // The runtime starts just before the first component that needs it, and at the latest here.
+  bool runtime_started = false;
+  auto start_runtime = [&]() -> Status {
+    if (runtime_started) return {};
+    runtime_started = true;
+    return core.runtime.init();
+  };
   for (auto& component : core.components) {
+    if (!component->starts_before_runtime()) {
+      if (Status started = start_runtime(); !started) return std::move(started).take_error();
+    }
     Status status = component->initialize(handle_);
     if (!status) {
       return make_error("failed to initialise component `" + std::string(component->name()) +
@@ -227,6 +236,7 @@ Result<App> AppBuilder::build(AppContext context) {
     }
     ++core.initialised_components;
   }
+  if (Status started = start_runtime(); !started) return std::move(started).take_error();
   return App(handle_.core_);
 }
 

@@ -16,6 +16,7 @@ class AppComponent final : public Component {
  public:
   AppComponent();
   std::string_view name() const override { return "app"; }
+  bool starts_before_runtime() const override { return true; }
 };
 
 }  // namespace framework::core

@@ -25,6 +25,9 @@ class Component {
     (void)app;
     return {};
   }
+  // True when initialize needs nothing of the runtime but the object: the runtime starts after
+  // the leading run of such components, so a launch that one of them ends never loads a toolkit.
+  virtual bool starts_before_runtime() const { return false; }
   virtual void on_run_event(AppHandle& app, const RunEvent& event) {
     (void)app;
     (void)event;

@@ -16,6 +16,7 @@ class EventComponent final : public Component {
  public:
   EventComponent();
   std::string_view name() const override { return "event"; }
+  bool starts_before_runtime() const override { return true; }
 
  private:
   struct PageListener {

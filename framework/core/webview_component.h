@@ -9,6 +9,7 @@ class WebviewComponent final : public Component {
  public:
   WebviewComponent();
   std::string_view name() const override { return "webview"; }
+  bool starts_before_runtime() const override { return true; }
 };
 
 }  // namespace framework::core

@@ -38,6 +38,7 @@ using ShortcutHandler = std::function<void(const core::AppHandle& app, const Sho
 class GlobalShortcut final : public core::Component {
  public:
   std::string_view name() const override { return "global-shortcut"; }
+  bool starts_before_runtime() const override { return true; }
   Status initialize(core::AppHandle& app) override;
 
   // Main thread. A combination another program holds fails with "HotKey already registered: "

@@ -67,6 +67,7 @@ class LogComponent final : public core::Component, public Logger {
   LogComponent& operator=(const LogComponent&) = delete;
 
   std::string_view name() const override { return "log"; }
+  bool starts_before_runtime() const override { return true; }
   // Sets up with the folders named after the application identifier of the context.
   Status initialize(core::AppHandle& app) override;
 

@@ -19,6 +19,7 @@ class Opener final : public core::Component {
  public:
   Opener();
   std::string_view name() const override { return "opener"; }
+  bool starts_before_runtime() const override { return true; }
   // Reads the global scope "opener" of the access table.
   Status initialize(core::AppHandle& app) override;
   // The link-click script.

@@ -27,6 +27,7 @@ class SingleInstance final : public core::Component {
   ~SingleInstance() override;
 
   std::string_view name() const override { return "single-instance"; }
+  bool starts_before_runtime() const override { return true; }
   // A later launch ends here with status 0 once the running instance has acknowledged; one
   // that closes unanswered leaves this launch to take the lock and run as the instance.
   Status initialize(core::AppHandle& app) override;

@@ -162,12 +162,7 @@ Status GtkRuntime::unregister_hotkey(framework::core::HotkeyId hotkey) {
 
 }  // namespace runtime::gtk
 
-namespace framework::core {
-
-Runtime& default_runtime() {
-  // Never destroyed: windows and the toolkit must not be torn down by static destructors.
-  static auto* runtime = new runtime::gtk::GtkRuntime();
-  return *runtime;
+// The module's entry (see framework/core/loaded_runtime.h).
+extern "C" __attribute__((visibility("default"))) framework::core::Runtime* brm_make_runtime() {
+  return new runtime::gtk::GtkRuntime();
 }
-
-}  // namespace framework::core

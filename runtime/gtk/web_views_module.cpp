@@ -1,6 +1,7 @@
 #include "runtime/gtk/web_views_module.h"
 
 #include <string>
+#include <utility>
 
 #include "framework/base/shared_library.h"
 #include "framework/log/log.h"
@@ -24,18 +25,14 @@ void log_info(std::string_view target, std::string_view message) {
 }  // namespace
 
 framework::Result<std::unique_ptr<framework::core::Windows>> load_web_views() {
-  framework::Result<framework::base::SharedLibrary> module =
-      framework::base::SharedLibrary::open(BRM_WEB_VIEWS_MODULE);
-  if (!module) return framework::make_error("cannot load the web-view module: " + module.error());
-  MakeWindows make = nullptr;
-  if (!module->find(kMakeWindowsSymbol, make)) {
-    return framework::make_error(std::string("the web-view module has no ") + kMakeWindowsSymbol);
-  }
+  framework::Result<MakeWindows> make = framework::base::load_entry<MakeWindows>(
+      BRM_WEB_VIEWS_MODULE, kMakeWindowsSymbol, "web-view module");
+  if (!make) return std::move(make).take_error();
   WebViewsHost host;
   host.log_error = &log_error;
   host.log_warn = &log_warn;
   host.log_info = &log_info;
-  return std::unique_ptr<framework::core::Windows>(make(host));
+  return std::unique_ptr<framework::core::Windows>((*make)(host));
 }
 
 }  // namespace runtime::gtk

@@ -10,7 +10,7 @@ import harness
 from harness.shell_output import START_LINE
 
 ENTRY = "brindlemarsh-desktop.desktop"
-MODULE = "libbrm_webkit_views.so"
+MODULES = ("libbrm_gtk_runtime.so", "libbrm_webkit_views.so")
 
 
 def build_tree(executable):
@@ -21,18 +21,6 @@ def build_tree(executable):
             raise AssertionError(f"{executable} is not in a build tree")
         folder = parent
     return folder
-
-
-def mapped_files(pids):
-    files = set()
-    for pid in pids:
-        try:
-            with open(f"/proc/{pid}/maps") as f:
-                files.update(line.split(None, 5)[5].strip() for line in f
-                             if len(line.split(None, 5)) == 6)
-        except (FileNotFoundError, ProcessLookupError, PermissionError):
-            pass
-    return files
 
 
 class InstallSchemeTest(harness.E2ETest):
@@ -47,9 +35,11 @@ class InstallSchemeTest(harness.E2ETest):
                 entry = f.read().splitlines()
             self.assertIn("MimeType=x-scheme-handler/brindlemarsh;", entry)
             self.assertIn(f"Exec={installed} %u", entry)
-            modules = [os.path.join(folder, MODULE) for folder, _, names in os.walk(prefix)
-                       if MODULE in names]
-            self.assertEqual(len(modules), 1, modules)
+            modules = {module: [os.path.join(folder, module)
+                                for folder, _, names in os.walk(prefix) if module in names]
+                       for module in MODULES}
+            for module, paths in modules.items():
+                self.assertEqual(len(paths), 1, (module, paths))
             for size in ("32x32", "128x128", "256x256"):
                 self.assertTrue(os.path.isfile(os.path.join(
                     prefix, "share", "icons", "hicolor", size, "apps", "brindlemarsh-desktop.png")))
@@ -63,9 +53,12 @@ class InstallSchemeTest(harness.E2ETest):
             first = s.launch(app_url=s.app.url("/spa"), env=env)
             first.wait_for_stdout(START_LINE)
             s.report(event="load", href=s.app.url("/spa"))
-            # The web views come from the installed module, not the build tree's.
-            loaded = {f for f in mapped_files(first.tree()) if f.endswith(MODULE)}
-            self.assertEqual(loaded, {os.path.realpath(modules[0])})
+            # The runtime and the web views come from the installed modules, not the build
+            # tree's.
+            mapped = first.mapped_files(whole_tree=True)
+            for module, paths in modules.items():
+                loaded = {f for f in mapped if f.endswith(module)}
+                self.assertEqual(loaded, {os.path.realpath(paths[0])}, module)
             mark = s.reports.mark()
 
             opener_env = s.sandbox.env(s.xvfb.name)

@@ -3,6 +3,7 @@ brindlemarsh scheme open pages of the application in it, on the first launch too
 
 import fcntl
 import os
+import re
 import signal
 import socket
 import struct
@@ -22,8 +23,9 @@ def message(text, tag=HANDOVER_TAG):
 
 
 # A stand-in for a running instance: holds the lock, serves the socket, takes one connection,
-# keeps what arrived, then closes it unanswered and goes ("quit"), never answers ("silent"), or
-# answers as a running instance would ("answer").
+# keeps what arrived, then closes it unanswered and goes ("quit"), never answers ("silent"),
+# answers as a running instance would ("answer"), or answers once told to on its standard input
+# ("hold").
 FAKE_INSTANCE = """
 import fcntl, os, socket, sys, time
 lock_path, socket_path, mode, record = sys.argv[1:5]
@@ -46,7 +48,10 @@ except (socket.timeout, ConnectionResetError):
     pass
 with open(record, "wb") as f:
     f.write(got)
-if mode == "answer":
+if mode == "hold":
+    print("received", flush=True)
+    sys.stdin.readline()
+if mode in ("answer", "hold"):
     peer.sendall(b"\\x01")
 if mode == "silent":
     time.sleep(120)
@@ -62,7 +67,8 @@ class LaterLaunchTest(harness.E2ETest):
         lock_path = os.path.join(s.sandbox.runtime_dir, IDENTIFIER + "-sim")
         fake = subprocess.Popen([*prefix, "/usr/bin/python3", "-c", FAKE_INSTANCE, lock_path,
                                  self.socket_path(s), mode, record],
-                                stdout=subprocess.PIPE, text=True)
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(fake.stdin.close)
         self.addCleanup(fake.wait)
         self.addCleanup(fake.kill)
         self.assertEqual(fake.stdout.readline().strip(), "ready")
@@ -216,6 +222,25 @@ class LaterLaunchTest(harness.E2ETest):
             next_launch = s.launch(args=["brindlemarsh://open/next"])
             self.assertEqual(next_launch.wait_exit(), 0, next_launch.describe())
             self.assertEqual(s.report(event="load", since=mark)["href"], s.app.url("/spa/next"))
+
+    def test_a_later_launch_maps_no_toolkit(self):
+        toolkit = re.compile(r"/lib(gtk|gdk|X11|xcb|webkit|javascriptcore|brm_gtk_runtime|"
+                             r"brm_webkit_views)[^/]*$")
+        with self.session() as s:
+            fake, _ = self.fake_instance(s, "hold")
+            later = s.launch(args=[LINK])
+            # Read while the launch waits for the answer, its hand-over made.
+            self.assertEqual(fake.stdout.readline().strip(), "received")
+            mapped = later.mapped_files()
+            fake.stdin.write("\n")
+            fake.stdin.flush()
+            self.assertEqual(later.wait_exit(), 0, later.describe())
+            self.assertTrue(any("libc.so" in f for f in mapped), mapped)
+            self.assertEqual(sorted(f for f in mapped if toolkit.search(f)), [])
+            # A first instance, once the stand-in has gone, shows what the check looks for.
+            self.assertEqual(fake.wait(timeout=10), 0)
+            first = self.first_instance(s)
+            self.assertTrue(any(toolkit.search(f) for f in first.mapped_files()))
 
     def test_an_instance_that_never_answers_ends_the_launch_after_thirty_seconds(self):
         with self.session() as s:

@@ -68,6 +68,18 @@ class Program:
                 pass
         return pids
 
+    def mapped_files(self, whole_tree=False):
+        """Paths of the files mapped now by the launch (with its descendants if asked)."""
+        files = set()
+        for pid in self.tree() if whole_tree else [self.pid]:
+            try:
+                with open(f"/proc/{pid}/maps") as f:
+                    files.update(line.split(None, 5)[5].strip() for line in f
+                                 if len(line.split(None, 5)) == 6)
+            except (FileNotFoundError, ProcessLookupError, PermissionError):
+                pass
+        return files
+
     def stop(self):
         """Ends the launch and everything it started (web processes may sit in sessions of
         their own, so each descendant is signalled by id too)."""

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,6 +220,61 @@ struct Ordered : framework::core::Component {
   std::vector<std::string>& log_;
   bool fail_;
 };
+
+// Records, as it starts, whether the runtime had been started.
+struct Early : framework::core::Component {
+  Early(std::string n, bool early, std::vector<std::string>& log)
+      : name_(std::move(n)), early_(early), log_(log) {}
+  std::string_view name() const override { return name_; }
+  bool starts_before_runtime() const override { return early_; }
+  Status initialize(AppHandle&) override {
+    const auto ops = test_runtime().operations();
+    const bool started = std::find(ops.begin(), ops.end(), "init") != ops.end();
+    log_.push_back(name_ + (started ? " after init" : " before init"));
+    return {};
+  }
+  std::string name_;
+  bool early_;
+  std::vector<std::string>& log_;
+};
+
+TEST_F(AppTest, TheRuntimeStartsJustBeforeTheFirstComponentThatNeedsIt) {
+  struct Case {
+    std::vector<bool> early;
+    std::vector<std::string> seen;
+  };
+  const std::vector<Case> cases = {
+      {{true, true, false, true},
+       {"0 before init", "1 before init", "2 after init", "3 after init"}},
+      {{false, true}, {"0 after init", "1 after init"}},
+      {{true, true}, {"0 before init", "1 before init"}},
+  };
+  for (const Case& c : cases) {
+    test_runtime().reset();
+    std::vector<std::string> seen;
+    AppBuilder builder;
+    for (std::size_t i = 0; i < c.early.size(); ++i) {
+      builder.component(std::make_unique<Early>(std::to_string(i), c.early[i], seen));
+    }
+    build(builder);
+    EXPECT_EQ(seen, c.seen);
+    // Started once, and by the end of the build in every case.
+    const auto ops = test_runtime().operations();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "init"), 1);
+  }
+}
+
+TEST_F(AppTest, ARuntimeThatCannotStartFailsTheBuildBeforeTheComponentsThatNeedIt) {
+  std::vector<std::string> seen;
+  test_runtime().fail("init", "cannot open display");
+  AppBuilder builder;
+  builder.component(std::make_unique<Early>("lock", true, seen))
+      .component(std::make_unique<Early>("tray", false, seen));
+  auto app = builder.build(framework::core::AppContext{});
+  ASSERT_FALSE(app.ok());
+  EXPECT_EQ(app.error(), "cannot open display");
+  EXPECT_THAT(seen, ElementsAre("lock before init"));
+}
 
 TEST_F(AppTest, ComponentsInitialiseInOrderAndAFailureFailsTheBuild) {
   std::vector<std::string> order;

@@ -1,0 +1,4 @@
+/* The floor of any launch: a libc program that starts and ends. */
+int main(void) {
+  return 0;
+}
