@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
   webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
                                  "BrindlemarshDesktop/0.1.0 (compatible; Brindlemarsh Desktop)");
   gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   mark(marks, "first-load-requested");
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/webkit/start_marks.h"
 #include "runtime/webkit/top_frame_filter.h"
 
 // WebKitGTK asks "decide-policy" about navigations of every frame alike and tells nothing of
@@ -73,6 +74,7 @@ bool NavigationPolicy::filter_lets_through(const std::string& uri) const {
 }
 
 void NavigationPolicy::load_now(const std::string& uri) {
+  start_mark("first-load-requested");  // the benchmarks take a mark's first time
   webkit_web_view_load_uri(view_, uri.c_str());
 }
 

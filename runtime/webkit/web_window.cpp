@@ -62,7 +62,6 @@ WebWindow::WebWindow(framework::core::WindowId id,
 
   // The web process starts inside the load call, so the load goes before showing.
   policy_->load(settings.url);
-  start_mark("first-load-requested");
   gtk_widget_show_all(GTK_WIDGET(window_));
 }
 
