@@ -59,7 +59,7 @@ framework::Status setup_app(framework::core::App& app, SetupCapture capture) {
   }
 
   framework::log::info(kLogTarget, start_line(capture.app_url, capture.diagnostics));
-  spawn_update_check(app.handle());
+  spawn_update_check_after_first_load(app.handle());
   return {};
 }
 

@@ -14,6 +14,13 @@ void spawn_update_check(framework::core::AppHandle app) {
   framework::tasks::spawn([app = std::move(app)]() mutable { run_update_check(std::move(app)); });
 }
 
+void spawn_update_check_after_first_load(framework::core::AppHandle app) {
+  framework::tasks::spawn([app = std::move(app)]() mutable {
+    app.wait_for_first_load();
+    run_update_check(std::move(app));
+  });
+}
+
 void run_update_check(framework::core::AppHandle app) {
   if (framework::Status done = check_and_install_update(app); !done) {
     framework::log::warn(kLogTarget, "desktop update check failed: " + done.error());

@@ -74,7 +74,8 @@ document.addEventListener("DOMContentLoaded", function () {
 });
 window.addEventListener("load", function () {
   fetch(location.origin + "/report", {method: "POST", keepalive: true,
-    body: JSON.stringify({event: "load", page: "index", href: location.href})});
+    body: JSON.stringify({event: "load", page: "index", href: location.href,
+                          time_origin: performance.timeOrigin, now: Date.now()})});
 });
 """)
 

@@ -3,7 +3,8 @@
 window, the time from static initialisation (glibc's early set-up, the first thing after the
 loader has bound every library) to the connection to the X server, and from there to the
 engine's first process (the exec of a WebKit helper); for the shell also the life of its
-context thread, and with --heap-growths how often that thread grew its heap (tracing those
+context thread and the main thread's gap from creating the web view to requesting its first
+load (from the marks BRM_START_MARKS asks for), and with --heap-growths how often that thread grew its heap (tracing those
 calls slows the thread, so its time is then not the cold figure). Each launch runs under strace with a seccomp filter, so only the few
 system calls that mark these points stop the process. Launches alternate in an order shuffled
 per round; prints each launch and the median and min-max of each figure.
@@ -27,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 from harness.session import Session  # noqa: E402
+from marks_file import VARIABLE, main_thread_gap_ms, read_marks  # noqa: E402
 from spread import spread  # noqa: E402
 
 SYSCALLS = "prlimit64,connect,prctl,exit,execve"
@@ -77,6 +79,8 @@ def main():
     figures = {name: {"static init to X connection": [], "X connection to engine": []}
                for name in programs}
     figures["shell"]["context thread"] = []
+    for name in programs:
+        figures[name]["web view to first load request"] = []
     if options.heap_growths:
         figures["shell"]["context thread heap growths"] = []
     with contextlib.ExitStack() as stack:
@@ -97,11 +101,13 @@ def main():
                 trace = os.path.join(work, f"{name.replace(' ', '-')}-{round_number}.trace")
                 through = (f'exec strace -f --seccomp-bpf -ttt -e trace={syscalls} -o {trace} '
                            '"$0" "$@"')
+                marks_path = trace + ".marks"
+                env = {VARIABLE: marks_path}
                 mark = s.reports.mark()
                 if name == "shell":
-                    program = s.launch(through=through, sandbox=s.new_sandbox())
+                    program = s.launch(through=through, env=env, sandbox=s.new_sandbox())
                 else:
-                    program = s.launch(args=[s.app.url("/"), "Bare"], app_url=None,
+                    program = s.launch(args=[s.app.url("/"), "Bare"], app_url=None, env=env,
                                        through=through, sandbox=s.new_sandbox())
                 s.report(event="load", page="index", since=mark, timeout=60)
                 program.stop()
@@ -111,6 +117,10 @@ def main():
                 got["X connection to engine"].append(engine_ms)
                 line = (f"round {round_number} {name:14s}: static init to X connection "
                         f"{x_ms:.1f} ms, X connection to engine {engine_ms:.1f} ms")
+                gap = main_thread_gap_ms(read_marks(marks_path))
+                if gap is not None:
+                    got["web view to first load request"].append(gap)
+                    line += f", web view to first load request {gap:.2f} ms"
                 if context_ms is not None:
                     got["context thread"].append(context_ms)
                     line += f", context thread {context_ms:.1f} ms"

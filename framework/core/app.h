@@ -68,6 +68,9 @@ class AppHandle {
   // Asks for the application's exit with `code`; the run-event callback sees the request.
   void exit(int code) const;
   void run_on_main_thread(std::function<void()> task) const;
+  // Blocks until the first window's first page load has finished or failed (at once when no
+  // window has been made); for workers, never the main thread.
+  void wait_for_first_load() const;
   // For a process that ends on its own rather than through the loop: every component that has
   // been initialised hears the exit event, as at a normal exit.
   void cleanup_before_exit() const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/app.h"
+#include "framework/core/first_load.h"
 #include "framework/core/menu.h"
 
 namespace framework::core {
@@ -32,6 +33,7 @@ struct AppCore {
   RunCallback run_callback;
   const std::string invoke_token;
   MenuEvents menu_events;
+  FirstLoad first_load;
 
   std::mutex windows_mutex;
   std::map<std::string, WindowId, std::less<>> windows;

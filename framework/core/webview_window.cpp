@@ -122,6 +122,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   std::string label = settings_.label;
   callbacks.on_destroyed = [weak, label] {
     if (auto core = weak.lock()) {
+      core->first_load.end();
       AppHandle app = AppCore::handle_of(core);
       core->window_destroyed(app, label);
     }
@@ -133,6 +134,9 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
     if (auto core = weak.lock())
       core->handle_call(AppCore::handle_of(core), label, std::move(call));
   };
+  callbacks.on_load_ended = [weak] {
+    if (auto core = weak.lock()) core->first_load.end();
+  };
   settings_.invoke_token = core_->invoke_token;
   settings_.component_scripts.clear();
   for (auto& component : core_->components) {
@@ -141,8 +145,12 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   }
   Result<Windows*> windows = core_->runtime_windows();
   if (!windows) return make_error("runtime error: " + windows.error());
+  core_->first_load.begin();
   Result<WindowId> id = (*windows)->create_webview_window(settings_, std::move(callbacks));
-  if (!id) return make_error("runtime error: " + id.error());
+  if (!id) {
+    core_->first_load.end();
+    return make_error("runtime error: " + id.error());
+  }
   {
     std::lock_guard<std::mutex> lock(core_->windows_mutex);
     core_->windows.emplace(settings_.label, *id);

@@ -70,6 +70,8 @@ struct WindowCallbacks {
   std::function<void(bool open)> on_devtools_changed;
   // A page command from the top-level document.
   std::function<void(IpcCall call)> on_ipc;
+  // A load of the top-level document finished or failed.
+  std::function<void()> on_load_ended;
 };
 
 // The answer to one request of a scheme the framework serves itself.

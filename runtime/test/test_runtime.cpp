@@ -45,6 +45,7 @@ void TestRuntime::reset() {
   notifications_.clear();
   schemes_.clear();
   quit_code_.reset();
+  hold_loads_ = false;
   windows_asked_ = 0;
   menu_items_.clear();
   menus_.clear();
@@ -109,6 +110,21 @@ void TestRuntime::close_window(const std::string& label) {
     }
   }
   if (destroyed) destroyed();
+}
+
+void TestRuntime::hold_loads() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  hold_loads_ = true;
+}
+
+void TestRuntime::end_load(const std::string& label) {
+  std::function<void()> ended;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (auto& [id, w] : windows_)
+      if (w.settings.label == label) ended = w.callbacks.on_load_ended;
+  }
+  if (ended) ended();
 }
 
 bool TestRuntime::request_navigation(const std::string& label, const std::string& target) {
@@ -197,11 +213,17 @@ framework::Result<framework::core::Windows*> TestRuntime::windows() {
 framework::Result<framework::core::WindowId> TestRuntime::create_webview_window(
     const framework::core::WebviewWindowSettings& settings,
     framework::core::WindowCallbacks callbacks) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (auto failure = record("create_webview_window", settings.label + " " + settings.url))
-    return framework::make_error(*failure);
-  framework::core::WindowId id = next_id_++;
-  windows_[id] = Window{settings, std::move(callbacks), true, false, settings.url, {}};
+  std::function<void()> ended;
+  framework::core::WindowId id;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (auto failure = record("create_webview_window", settings.label + " " + settings.url))
+      return framework::make_error(*failure);
+    id = next_id_++;
+    if (!hold_loads_) ended = callbacks.on_load_ended;
+    windows_[id] = Window{settings, std::move(callbacks), true, false, settings.url, {}};
+  }
+  if (ended) ended();
   return id;
 }
 

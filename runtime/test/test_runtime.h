@@ -54,6 +54,10 @@ class TestRuntime final : public framework::core::Runtime, public framework::cor
   std::optional<Window> window(const std::string& label) const;
   // The close button: the window is destroyed and the framework told.
   void close_window(const std::string& label);
+  // A window's load ends as it is requested, unless loads are held: then it is under way
+  // until end_load reports it finished or failed.
+  void hold_loads();
+  void end_load(const std::string& label);
   // What the page would do: a top-level navigation request; returns the policy's answer.
   bool request_navigation(const std::string& label, const std::string& target);
   std::vector<std::string> opened_uris() const;
@@ -177,6 +181,7 @@ class TestRuntime final : public framework::core::Runtime, public framework::cor
   std::map<std::string, std::string> failures_;
   std::map<framework::core::WindowId, Window> windows_;
   framework::core::WindowId next_id_ = 1;
+  bool hold_loads_ = false;
   std::deque<std::function<void()>> queue_;
   std::vector<std::string> opened_;
   std::vector<StartedProgram> started_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/webkit/host_log.h"
+#include "runtime/webkit/start_marks.h"
 #include "runtime/webkit/top_frame_filter.h"
 
 // WebKitGTK asks "decide-policy" about navigations of every frame alike and tells nothing of
@@ -30,9 +31,17 @@ void hand_to_system(const std::string& uri) {
 
 }  // namespace
 
-NavigationPolicy::NavigationPolicy(WebKitWebView* view, const std::string& own_uri,
+NavigationPolicy::NavigationPolicy(WebKitUserContentManager* content, const std::string& own_uri,
                                    Decide on_navigation)
-    : view_(view), on_navigation_(std::move(on_navigation)), filter_(view) {
+    : on_navigation_(std::move(on_navigation)), filter_(content) {
+  if (std::string origin = origin_of(own_uri); !origin.empty()) {
+    allowed_origins_.push_back(origin);
+  }
+  refilter("");
+}
+
+void NavigationPolicy::watch(WebKitWebView* view) {
+  view_ = view;
   signals_.push_back(gtk::SignalConnection::connect<&NavigationPolicy::on_decide_policy>(
       view, "decide-policy", this));
   signals_.push_back(
@@ -41,18 +50,16 @@ NavigationPolicy::NavigationPolicy(WebKitWebView* view, const std::string& own_u
       view, "load-changed", this));
   signals_.push_back(
       gtk::SignalConnection::connect<&NavigationPolicy::on_create>(view, "create", this));
-  if (std::string origin = origin_of(own_uri); !origin.empty()) {
-    allowed_origins_.push_back(origin);
-  }
-  refilter("");
 }
 
 void NavigationPolicy::load(const std::string& uri) {
-  if (!filter_ready_) {
-    pending_uri_ = uri;  // the latest request wins, as it would once loading
+  // Before the first rules are in place no filter stops anything, so a load they would let
+  // through need not wait for them: the web process starts inside this very call.
+  if (filter_ready_ || (!filter_in_place_ && !filter_failed_ && filter_lets_through(uri))) {
+    load_now(uri);
     return;
   }
-  load_now(uri);
+  pending_uri_ = uri;  // the latest request wins, as it would once loading
 }
 
 bool NavigationPolicy::ask(const std::string& uri) {
@@ -67,7 +74,15 @@ bool NavigationPolicy::is_allowed_origin(const std::string& uri) const {
                                 allowed_origins_.end();
 }
 
+// The filter stops web documents of every origin but the allowed ones.
+bool NavigationPolicy::filter_lets_through(const std::string& uri) const {
+  std::string origin = origin_of(uri);
+  bool web = origin.starts_with("http://") || origin.starts_with("https://");
+  return !web || is_allowed_origin(uri);
+}
+
 void NavigationPolicy::load_now(const std::string& uri) {
+  start_mark("first-load-requested");  // the benchmarks take a mark's first time
   webkit_web_view_load_uri(view_, uri.c_str());
 }
 
@@ -75,8 +90,16 @@ void NavigationPolicy::load_now(const std::string& uri) {
 // the policy has already allowed, not to be put to it again when it answers.
 void NavigationPolicy::refilter(std::string decided) {
   filter_ready_ = false;
-  filter_.apply(allowed_origins_, [this, decided = std::move(decided)] {
+  filter_.apply(allowed_origins_, [this, decided = std::move(decided)](bool compiled) {
+    if (!compiled) {
+      // Nothing goes on unfiltered: a load begun before the first rules stops, and the
+      // window stays where it was.
+      if (!filter_in_place_ && !std::exchange(filter_failed_, true) && view_)
+        webkit_web_view_stop_loading(view_);
+      return;
+    }
     filter_ready_ = true;
+    filter_in_place_ = true;
     std::string next = std::exchange(pending_uri_, "");
     if (next.empty()) return;
     if (next == decided) allowed_top_uri_ = decided;
@@ -115,6 +138,14 @@ gboolean NavigationPolicy::on_decide_policy(WebKitPolicyDecision* decision,
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       if (webkit_navigation_action_is_redirect(action)) {
         redirect_target_ = request_uri(webkit_navigation_action_get_request(action));
+        // The first load goes before the first rules are in place: until they are, a redirect
+        // they would stop is stopped here and put to the policy the same way.
+        if (!filter_in_place_ && !filter_lets_through(redirect_target_)) {
+          std::string uri = std::exchange(redirect_target_, "");
+          webkit_policy_decision_ignore(decision);
+          if (ask(uri)) allow_origin_and_load(uri);
+          return TRUE;
+        }
       }
       return FALSE;
     }

@@ -19,16 +19,21 @@ class NavigationPolicy {
   using Decide = std::function<bool(std::string_view target)>;
 
   // `own_uri` names the origin the window may show without asking first: its first address.
-  NavigationPolicy(WebKitWebView* view, const std::string& own_uri, Decide on_navigation);
+  // The filter for it starts compiling into `content` at once, before the view exists.
+  NavigationPolicy(WebKitUserContentManager* content, const std::string& own_uri,
+                   Decide on_navigation);
   NavigationPolicy(const NavigationPolicy&) = delete;
   NavigationPolicy& operator=(const NavigationPolicy&) = delete;
 
-  // Loads `uri` in the top-level document, once the top-frame filter is in place.
+  // The view made with `content`; once only, before the first load.
+  void watch(WebKitWebView* view);
+  // Loads `uri` in the top-level document, once the top-frame filter lets it through.
   void load(const std::string& uri);
 
  private:
   bool ask(const std::string& uri);
   bool is_allowed_origin(const std::string& uri) const;
+  bool filter_lets_through(const std::string& uri) const;
   void load_now(const std::string& uri);
   void refilter(std::string decided);
   void allow_origin_and_load(const std::string& uri);
@@ -39,13 +44,16 @@ class NavigationPolicy {
   void on_load_changed(WebKitLoadEvent event);
   GtkWidget* on_create(WebKitNavigationAction* action);
 
-  WebKitWebView* view_;
+  WebKitWebView* view_ = nullptr;
   Decide on_navigation_;
-  // The origins the top-frame filter lets through, whether its rules are in place yet and the
-  // load waiting for them, the target of the latest redirect, and the top-level address the
-  // policy last allowed, so one navigation is never put to it twice.
+  // The origins the top-frame filter lets through, whether its latest rules are in place yet,
+  // whether any are or compiling failed, and the load waiting for them, the target of the
+  // latest redirect, and the top-level address the policy last allowed, so one navigation is
+  // never put to it twice.
   std::vector<std::string> allowed_origins_;
   bool filter_ready_ = false;
+  bool filter_in_place_ = false;
+  bool filter_failed_ = false;
   std::string pending_uri_;
   std::string redirect_target_;
   std::string allowed_top_uri_;

@@ -41,7 +41,7 @@ struct TopFrameFilter::Compile {
   gtk::ObjectRef<GCancellable> cancel;
   gtk::ObjectRef<WebKitUserContentFilterStore> store;
   std::string dir;
-  std::function<void()> on_ready;
+  std::function<void(bool)> on_done;
 };
 
 std::string origin_of(std::string_view uri) {
@@ -89,10 +89,11 @@ TopFrameFilter::~TopFrameFilter() {
 }
 
 void TopFrameFilter::apply(const std::vector<std::string>& origins,
-                           std::function<void()> on_ready) {
+                           std::function<void(bool)> on_done) {
   g_autofree char* dir = g_dir_make_tmp("brm-filter-XXXXXX", nullptr);
   if (!dir) {
     log_error(kLogTarget, "cannot make a folder for the top-frame filter");
+    on_done(false);
     return;
   }
   if (cancel_.get()) g_cancellable_cancel(cancel_.get());
@@ -100,7 +101,7 @@ void TopFrameFilter::apply(const std::vector<std::string>& origins,
   auto compile = std::make_unique<Compile>(Compile{
       this, gtk::ObjectRef<GCancellable>::add(cancel_.get()),
       gtk::ObjectRef<WebKitUserContentFilterStore>(webkit_user_content_filter_store_new(dir)), dir,
-      std::move(on_ready)});
+      std::move(on_done)});
   std::string rules = top_frame_rules(origins);
   g_autoptr(GBytes) source = g_bytes_new(rules.data(), rules.size());
   WebKitUserContentFilterStore* store = compile->store.get();
@@ -123,16 +124,15 @@ void TopFrameFilter::on_saved(GObject* source, GAsyncResult* result, gpointer da
 
   if (g_cancellable_is_cancelled(compile->cancel.get())) return;
   if (!filter) {
-    // Nothing loads unfiltered: the window stays empty.
     log_error(kLogTarget, std::string("cannot compile the top-frame filter: ") +
                               (error ? error->message : "unknown error"));
+    compile->on_done(false);
     return;
   }
-  WebKitUserContentManager* content =
-      webkit_web_view_get_user_content_manager(compile->filter->view_);
+  WebKitUserContentManager* content = compile->filter->content_;
   webkit_user_content_manager_remove_all_filters(content);
   webkit_user_content_manager_add_filter(content, filter.get());
-  compile->on_ready();
+  compile->on_done(true);
 }
 
 }  // namespace runtime::webkit

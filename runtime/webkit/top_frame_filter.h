@@ -25,21 +25,23 @@ std::string top_frame_rules(const std::vector<std::string>& origins);
 
 class TopFrameFilter {
  public:
-  explicit TopFrameFilter(WebKitWebView* view) : view_(view) {}
+  // Puts its rules into `content`, which may belong to no web view yet: compiling takes about
+  // as long as making the view, so it can run meanwhile.
+  explicit TopFrameFilter(WebKitUserContentManager* content) : content_(content) {}
   TopFrameFilter(const TopFrameFilter&) = delete;
   TopFrameFilter& operator=(const TopFrameFilter&) = delete;
   ~TopFrameFilter();
 
-  // Compiles the rules for `origins` and puts them in place of the view's filters, then calls
-  // `on_ready`; never calls it once this filter is gone, a later call replaced it, or
-  // compiling failed.
-  void apply(const std::vector<std::string>& origins, std::function<void()> on_ready);
+  // Compiles the rules for `origins` and puts them in place of the content's filters, then calls
+  // `on_done(true)`, or `on_done(false)` when compiling failed and the old filters stay; never
+  // calls it once this filter is gone or a later call replaced it.
+  void apply(const std::vector<std::string>& origins, std::function<void(bool)> on_done);
 
  private:
   struct Compile;
   static void on_saved(GObject* source, GAsyncResult* result, gpointer data);
 
-  WebKitWebView* view_;
+  WebKitUserContentManager* content_;
   gtk::ObjectRef<GCancellable> cancel_;
 };
 

@@ -8,6 +8,7 @@
 #include "runtime/webkit/inspector.h"
 #include "runtime/webkit/invoke_transport.h"
 #include "runtime/webkit/navigation_policy.h"
+#include "runtime/webkit/start_marks.h"
 
 namespace runtime::webkit {
 namespace {
@@ -29,13 +30,20 @@ WebWindow::WebWindow(framework::core::WindowId id,
     : id_(id),
       window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
       on_destroyed_(std::move(callbacks.on_destroyed)),
+      on_load_ended_(std::move(callbacks.on_load_ended)),
       on_gone_(std::move(on_gone)) {
   gtk_window_set_title(window_, settings.title.c_str());
   gtk_window_set_default_size(window_, static_cast<gint>(settings.inner_size.width),
                               static_cast<gint>(settings.inner_size.height));
 
+  // The filter compiles while the view is made, so the first load need not wait for it.
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+  policy_ =
+      std::make_unique<NavigationPolicy>(content, settings.url, std::move(callbacks.on_navigation));
   g_autoptr(WebKitSettings) web_settings = make_settings(settings);
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", web_settings, nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", web_settings,
+                                       "user-content-manager", content, nullptr));
+  start_mark("web-view-created");
   if (settings.min_inner_size) {
     // The request sits on the web view, the whole content area, so the inner size never
     // goes below it; GTK turns it into the window's minimum-size hint.
@@ -45,15 +53,17 @@ WebWindow::WebWindow(framework::core::WindowId id,
   }
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
-  // Before the policy: its decide-policy handler ends the signal's emission.
+  // Before the policy watches: its decide-policy handler ends the signal's emission.
   downloads_ = std::make_unique<Downloads>(view_, settings.url);
-  policy_ =
-      std::make_unique<NavigationPolicy>(view_, settings.url, std::move(callbacks.on_navigation));
+  policy_->watch(view_);
   inspector_ = std::make_unique<Inspector>(view_, std::move(callbacks.on_devtools_changed));
   transport_ = std::make_unique<InvokeTransport>(view_, settings, std::move(callbacks.on_ipc));
   signals_.push_back(
       gtk::SignalConnection::connect<&WebWindow::on_destroy>(window_, "destroy", this));
+  signals_.push_back(
+      gtk::SignalConnection::connect<&WebWindow::on_load_changed>(view_, "load-changed", this));
 
+  // The web process starts inside the load call, so the load goes before showing.
   policy_->load(settings.url);
   gtk_widget_show_all(GTK_WIDGET(window_));
 }
@@ -69,6 +79,11 @@ void WebWindow::on_destroy() {
   framework::core::WindowId id = id_;
   if (on_destroyed) on_destroyed();
   if (on_gone) on_gone(id);  // frees this
+}
+
+void WebWindow::on_load_changed(WebKitLoadEvent event) {
+  // A failed load finishes too, right after "load-failed".
+  if (event == WEBKIT_LOAD_FINISHED && on_load_ended_) on_load_ended_();
 }
 
 void WebWindow::show() {

@@ -43,11 +43,13 @@ class WebWindow {
 
  private:
   void on_destroy();
+  void on_load_changed(WebKitLoadEvent event);
 
   framework::core::WindowId id_;
   GtkWindow* window_;
   WebKitWebView* view_;
   std::function<void()> on_destroyed_;
+  std::function<void()> on_load_ended_;
   std::function<void(framework::core::WindowId)> on_gone_;
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<NavigationPolicy> policy_;

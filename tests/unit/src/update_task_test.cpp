@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <utility>
+
 #include "framework/tasks/async_runtime.h"
 #include "framework/updater/updater.h"
 #include "tests/support/app_fixture.h"
@@ -74,6 +78,55 @@ TEST_F(UpdateTaskTest, NoResponseFromTheEndpointIsTheClientsErrorAfterTheUpdater
             records[2].substr(records[2].find("error sending")));
   EXPECT_THAT(records[2],
               ::testing::StartsWith("WARN brindlemarsh_desktop_lib desktop update check failed: "));
+}
+
+// No endpoints: the check fails at once with this one record, before any network work.
+const char* const kNoEndpoints =
+    "WARN brindlemarsh_desktop_lib desktop update check failed: Updater does not have any "
+    "endpoints set.";
+
+TEST_F(UpdateTaskTest, TheStartCheckWaitsUntilTheFirstLoadHasEndedOrItsWindowIsGone) {
+  using Runtime = runtime::test::TestRuntime;
+  const std::pair<const char*, void (*)(Runtime&)> ends[] = {
+      {"load ended", [](Runtime& r) { r.end_load("main"); }},
+      {"window closed", [](Runtime& r) { r.close_window("main"); }},
+  };
+  for (const auto& [name, end] : ends) {
+    SCOPED_TRACE(name);
+    runtime::test::test_runtime().reset();
+    runtime::test::test_runtime().hold_loads();
+    CapturedLog log;
+    framework::core::App app = build(context_with(Value::object({{"pubkey", "k"}})));
+    ASSERT_TRUE(app.webview_window("main", brm::testing::url("http://127.0.0.1:4100/")).build());
+    brm::spawn_update_check_after_first_load(app.handle());
+    // Long enough for a worker that does not wait to have written its record.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_THAT(log.records(), ::testing::IsEmpty());
+    end(runtime::test::test_runtime());
+    framework::tasks::wait_until_idle();
+    EXPECT_THAT(log.records(), ElementsAre(kNoEndpoints));
+  }
+}
+
+TEST_F(UpdateTaskTest, WithoutAWindowOrFromTheTrayTheCheckRunsAtOnce) {
+  {
+    SCOPED_TRACE("no window");
+    CapturedLog log;
+    framework::core::App app = build(context_with(Value::object({{"pubkey", "k"}})));
+    brm::spawn_update_check_after_first_load(app.handle());
+    framework::tasks::wait_until_idle();
+    EXPECT_THAT(log.records(), ElementsAre(kNoEndpoints));
+  }
+  {
+    SCOPED_TRACE("tray's check while the first load is under way");
+    runtime::test::test_runtime().hold_loads();
+    CapturedLog log;
+    framework::core::App app = build(context_with(Value::object({{"pubkey", "k"}})));
+    ASSERT_TRUE(app.webview_window("main", brm::testing::url("http://127.0.0.1:4100/")).build());
+    brm::spawn_update_check(app.handle());
+    framework::tasks::wait_until_idle();
+    EXPECT_THAT(log.records(), ElementsAre(kNoEndpoints));
+  }
 }
 
 TEST_F(UpdateTaskTest, WithoutTheComponentTheUpdaterCannotBeObtained) {
