@@ -1,4 +1,4 @@
-"""A system handler for web and mail addresses that only records what it was asked to open.
+"""A system handler for web, mail and the program's own addresses that only records what it was asked to open.
 
 A bare machine has no default http handler, so GIO would fail to open anything; this one is
 registered in the sandbox's own XDG directories and writes each address to a capture file."""
@@ -7,7 +7,7 @@ import os
 import subprocess
 import time
 
-SCHEMES = ("http", "https", "mailto", "tel")
+SCHEMES = ("http", "https", "mailto", "tel", "brindlemarsh")
 
 
 class CapturedHandler:
