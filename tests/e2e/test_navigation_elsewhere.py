@@ -138,7 +138,7 @@ class ElsewhereTest(harness.E2ETest):
             # One launch a target, side by side.
             sandboxes = []
             for lane in range(len(targets)):
-                sandboxes.append(s.new_sandbox())
+                sandboxes.append(s.new_sandbox(extra_schemes=["brindlemarsh"]))
                 s.launch(app_url=s.app.url(f"/?lane={lane}"), sandbox=sandboxes[-1])
             for lane, (target, _, _) in enumerate(targets):
                 s.report(event="load", page="index", href=s.app.url(f"/?lane={lane}"))
