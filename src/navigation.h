@@ -6,7 +6,8 @@
 
 namespace brm {
 
-// True lets the navigation go ahead. Other web origins go to the system browser instead.
+// True lets the navigation go ahead. Other web origins go to the system browser instead; a blob
+// address of another web origin is refused.
 bool handle_navigation(const framework::core::AppHandle& app,
                        const framework::url::Url& parsed_app_url,
                        const framework::url::Url& target);

@@ -127,17 +127,18 @@ class ElsewhereTest(harness.E2ETest):
     def test_other_schemes_are_left_to_the_web_view_or_the_system_handler(self):
         with self.session() as s:
             # (target, whether the web view leaves the page for it, whether the system handler
-            # gets it). The view cannot show mailto: or tel:, so these go to the system handler
+            # gets it). The view cannot show mailto:, tel: or the program's own scheme, so these go to the system handler
             # and the page stays. WebKit itself refuses a top-level data: navigation that a
             # page starts, so that row can only show that the address goes nowhere.
             targets = [("mailto:someone@example.com", False, True),
                        ("tel:+15550100", False, True),
+                       ("brindlemarsh://open/x", False, True),
                        ("about:blank", True, False),
                        ("data:text/html,<p>data</p>", False, False)]
             # One launch a target, side by side.
             sandboxes = []
             for lane in range(len(targets)):
-                sandboxes.append(s.new_sandbox())
+                sandboxes.append(s.new_sandbox(extra_schemes=["brindlemarsh"]))
                 s.launch(app_url=s.app.url(f"/?lane={lane}"), sandbox=sandboxes[-1])
             for lane, (target, _, _) in enumerate(targets):
                 s.report(event="load", page="index", href=s.app.url(f"/?lane={lane}"))
@@ -164,6 +165,47 @@ class ElsewhereTest(harness.E2ETest):
                             s.app.push(lane=str(lane), op="ping")
                             s.report(event="done", op="ping", href=s.app.url(f"/?lane={lane}"),
                                      since=mark)
+
+    def test_blob_pages_open_only_for_the_own_origin(self):
+        with self.session() as s:
+            s.launch()
+            start = s.report(event="load", page="index")["href"]
+            window = s.x.find_window("Brindlemarsh")
+            # A page that reports where it is, made as a blob by whichever origin runs this.
+            make_blob = ("URL.createObjectURL(new Blob(['<!doctype html><html data-page=\"blob\">"
+                         "<script src=\"' + location.origin + '/driver.js\"></script>"
+                         "<p>blob</p></html>'], {type: 'text/html'}))")
+            # A frame of the other origin covers the window and, on a real click, sends the
+            # top document to a blob page of its own origin.
+            mark = s.reports.mark()
+            s.app.push(op="eval", code=(
+                "(f => { f.src = " + json.dumps(s.other.url("/frame.html")) + ";"
+                " f.style.cssText = 'position:fixed;inset:0;width:100%;height:100%;border:0';"
+                " document.body.append(f); })(document.createElement('iframe'))"))
+            s.report(event="load", page="frame", _server="other", since=mark)
+            s.other.push(op="eval", code=(
+                "document.addEventListener('click', () => { const to = " + make_blob + ";"
+                " fetch(location.origin + '/report', {method: 'POST', body: JSON.stringify("
+                "{event: 'clicked', page: 'frame', to: to}), keepalive: true});"
+                " top.location = to; }, {once: true})"))
+            s.report(event="done", op="eval", _server="other", since=mark)
+            s.x.click(window, 300, 300)
+            to = s.report(event="clicked", page="frame", since=mark)["to"]
+            self.assertTrue(to.startswith("blob:" + s.other.url()), to)
+            time.sleep(GRACE)
+            self.assertEqual([r for r in s.reports.snapshot()[mark:] if r.get("page") == "blob"],
+                             [])
+            self.assert_still_on(s, start, mark)
+            self.assertEqual(s.handler.captured(), [])
+
+            # The application's own blob page opens in the window.
+            mark = s.reports.mark()
+            s.app.push(op="eval", code="location.href = " + make_blob)
+            shown = s.report(event="load", page="blob", since=mark)
+            self.assertEqual((shown["_server"], shown["top"]), ("app", True))
+            self.assertTrue(shown["href"].startswith("blob:" + s.app.url()),
+                            shown["href"])
+            self.assertEqual(s.handler.captured(), [])
 
     def test_cross_origin_frames_do_not_meet_the_policy(self):
         with self.session() as s:

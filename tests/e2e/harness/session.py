@@ -60,12 +60,12 @@ class Session:
         self._stack.close()
         return False
 
-    def new_sandbox(self):
+    def new_sandbox(self, extra_schemes=()):
         """A further private home with its own captured handler, for a launch that must not
-        meet the others (single instance, log file)."""
+        meet the others (single instance, log file). The handler also takes `extra_schemes`."""
         sandbox = Sandbox(self.name)
         self._stack.callback(sandbox.cleanup)
-        sandbox.handler = CapturedHandler(sandbox)
+        sandbox.handler = CapturedHandler(sandbox, extra_schemes)
         bus = SessionBus(sandbox)
         self._stack.callback(bus.stop)
         sandbox.bus_address = bus.address

@@ -1,4 +1,4 @@
-"""A system handler for web and mail addresses that only records what it was asked to open.
+"""A system handler for web, mail and the program's own addresses that only records what it was asked to open.
 
 A bare machine has no default http handler, so GIO would fail to open anything; this one is
 registered in the sandbox's own XDG directories and writes each address to a capture file."""
@@ -11,8 +11,11 @@ SCHEMES = ("http", "https", "mailto", "tel")
 
 
 class CapturedHandler:
-    def __init__(self, sandbox):
+    def __init__(self, sandbox, extra_schemes=()):
+        """`extra_schemes` are claimed too, such as the program's own, which an installed
+        program would otherwise take."""
         self.sandbox = sandbox
+        schemes = SCHEMES + tuple(extra_schemes)
         self.capture_file = sandbox.path("captured-urls")
         script = sandbox.path("capture-url")
         with open(script, "w") as f:
@@ -20,13 +23,13 @@ class CapturedHandler:
         os.chmod(script, 0o755)
         apps = os.path.join(sandbox.data_home, "applications")
         os.makedirs(apps, exist_ok=True)
-        mime_types = ";".join(f"x-scheme-handler/{s}" for s in SCHEMES)
+        mime_types = ";".join(f"x-scheme-handler/{s}" for s in schemes)
         with open(os.path.join(apps, "capture.desktop"), "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=Capture\n"
                     f"Exec={script} %u\nMimeType={mime_types};\nNoDisplay=true\n")
         env = sandbox.env()
         subprocess.run(["xdg-mime", "default", "capture.desktop"]
-                       + [f"x-scheme-handler/{s}" for s in SCHEMES],
+                       + [f"x-scheme-handler/{s}" for s in schemes],
                        env=env, check=True, timeout=30, capture_output=True)
 
     def captured(self):

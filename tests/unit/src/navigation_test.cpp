@@ -39,6 +39,14 @@ TEST(Navigation, OwnOriginStaysOtherWebOriginsGoToTheSystemBrowserTheRestPasses)
       {"http://localhost:3000", "data:text/html,hi", true, false},
       {"http://localhost:3000", "file:///etc/hosts", true, false},
       {"http://localhost:3000", "blob:http://localhost:3000/abc", true, false},
+      {"http://localhost:80", "blob:http://LOCALHOST/abc", true, false},
+      {"http://localhost:3000", "blob:http://localhost:3001/abc", false, false},
+      {"http://localhost:3000", "blob:https://localhost:3000/abc", false, false},
+      {"http://localhost:3000", "blob:http://127.0.0.1:3000/abc", false, false},
+      {"https://brindlemarsh.app", "blob:https://example.com/abc", false, false},
+      // An opaque origin is no web origin: left to the web view, like other schemes.
+      {"http://localhost:3000", "blob:null/abc", true, false},
+      {"http://localhost:3000", "blob:file:///abc", true, false},
   };
   for (const auto& c : cases) {
     test_runtime().reset();
