@@ -206,7 +206,10 @@ class LaterLaunchTest(harness.E2ETest):
             program.wait_for_stdout(START_LINE)
             self.assertIn(f"no single-instance hand-over: {shared} is not a private directory "
                           "of this user", program.stdout())
-            self.assertEqual(os.listdir(shared), [])
+            # Neither the lock nor the socket is made there (the web engine's sandbox keeps
+            # folders of its own under the variable, which are not the program's).
+            self.assertEqual([n for n in os.listdir(shared) if n.startswith("com.brindlemarsh")],
+                             [])
 
     def test_an_instance_that_quits_mid_hand_over_leaves_the_launch_to_run_with_its_link(self):
         with self.session() as s:

@@ -44,9 +44,9 @@ TEST(Navigation, OwnOriginStaysOtherWebOriginsGoToTheSystemBrowserTheRestPasses)
       {"http://localhost:3000", "blob:https://localhost:3000/abc", false, false},
       {"http://localhost:3000", "blob:http://127.0.0.1:3000/abc", false, false},
       {"https://brindlemarsh.app", "blob:https://example.com/abc", false, false},
-      // An opaque origin is no web origin: left to the web view, like other schemes.
-      {"http://localhost:3000", "blob:null/abc", true, false},
-      {"http://localhost:3000", "blob:file:///abc", true, false},
+      // An opaque origin is never the application's.
+      {"http://localhost:3000", "blob:null/abc", false, false},
+      {"http://localhost:3000", "blob:file:///abc", false, false},
   };
   for (const auto& c : cases) {
     test_runtime().reset();
