@@ -30,7 +30,7 @@ class PortalShortcuts {
 
   struct Shortcut {
     std::string id;           // the portal's name for it
-    std::string trigger;      // the preferred trigger, in the shortcuts specification's form
+    std::string trigger;      // the preferred trigger, in the portal's accelerator form
     std::string description;  // what the desktop shows the user
     bool down = false;
     std::function<void(framework::core::HotkeyState)> on_event;
