@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Raw argument bodies: what one call of N MiB costs the program, from the admitted page
-through the invoke function and from a keyless frame of another origin posting straight to
-the message handler. One fresh launch per case; prints one JSON line per case with the wall
-time, the program's CPU time over the call and its peak resident memory (VmHWM) against the
-one before the call.
+through the invoke function and from a keyless frame of another origin doing the most it can:
+posting straight to the message handler where it finds one, else to the top page, after which
+the page makes its next call. One fresh launch per case; prints one JSON line per case with the
+wall time, the program's CPU time over the call (for a frame, up to the page's next answer) and
+its peak resident memory (VmHWM) against the one before the call.
 
 usage: raw_bodies.py --shell <brindlemarsh-desktop> [--sizes 1,4,16] [--timeout 180]
 """
@@ -54,20 +55,33 @@ def one(session, source, mib, timeout):
         server.push(op="invoke", id=mark, command="desktop_focus_main_window", size=size,
                     wait=timeout * 1000)
     else:
-        server.push(op="post", id=mark, size=size, wait=timeout * 1000,
+        server.push(op="post", id=mark, size=size, wait=timeout * 1000, top=True,
                     message={"command": "x", "raw": True})
-    try:
-        answer = session.report(event="answer", id=mark, since=mark, timeout=timeout + 10)
-    except AssertionError:
-        answer = {"timeout": True}
+    answer = wait_answer(session, mark, timeout)
+    result = {"source": source, "mib": mib}
+    if source == "frame":
+        mark = session.reports.mark()
+        session.app.push(op="invoke", id=mark, command="desktop_focus_main_window",
+                         wait=timeout * 1000)
+        result["next_call"] = fields(wait_answer(session, mark, timeout), ("ok", "ms"))
     wall = time.monotonic() - start
-    result = {"source": source, "mib": mib, "wall_s": round(wall, 2),
-              "cpu_s": round(cpu_s(pid) - cpu0, 2), "peak_mb": round(peak_mb(pid), 1),
-              "peak_before_mb": round(peak0, 1),
-              "answer": {k: answer.get(k) for k in ("ok", "value", "error", "dropped", "missing",
-                                                    "timeout") if k in answer}}
+    result.update({"wall_s": round(wall, 2), "cpu_s": round(cpu_s(pid) - cpu0, 2),
+                   "peak_mb": round(peak_mb(pid), 1), "peak_before_mb": round(peak0, 1),
+                   "answer": fields(answer, ("ok", "value", "error", "dropped", "missing",
+                                             "timeout"))})
     program.stop()
     return result
+
+
+def wait_answer(session, mark, timeout):
+    try:
+        return session.report(event="answer", id=mark, since=mark, timeout=timeout + 10)
+    except AssertionError:
+        return {"timeout": True}
+
+
+def fields(answer, names):
+    return {k: round(answer[k], 1) if k == "ms" else answer[k] for k in names if k in answer}
 
 
 def main():
@@ -77,7 +91,7 @@ def main():
     parser.add_argument("--sources", default="page,frame")
     parser.add_argument("--timeout", type=int, default=180)
     opts = parser.parse_args()
-    with Session(opts.shell, "raw_bodies") as session:
+    with Session(os.path.abspath(opts.shell), "raw_bodies") as session:
         for source in opts.sources.split(","):
             for mib in (int(m) for m in opts.sizes.split(",")):
                 print(json.dumps(one(session, source, mib, opts.timeout)), flush=True)

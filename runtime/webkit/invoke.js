@@ -1,10 +1,8 @@
 // The page's way to reach the program, defined at the start of every top-level document (and
-// again, apart, for the components' own scripts). Called with the message handler's name and
-// the launch's invoke token, which stays in this closure, and the largest raw body a call may
-// carry.
-((handlerName, token, maxBody) => {
-  const handler = window.webkit.messageHandlers[handlerName];
-  const post = handler.postMessage.bind(handler);
+// again, apart, for the components' own scripts). Called with the function that carries a call
+// to the program, `send(command, raw, payload)`, which resolves with the program's reply (see
+// invoke_relay.js), and the largest raw body a call may carry.
+((send, maxBody) => {
   const parse = JSON.parse;
   const stringify = JSON.stringify;
   const callbacks = new Map();
@@ -34,8 +32,9 @@
   const invoke = (command, args = {}) => {
     const bytes = asBytes(args);
     if (bytes !== null && bytes.byteLength > maxBody) {
-      return Promise.reject(`the raw argument body of ${bytes.byteLength} bytes is over the ` +
-                            `limit of ${maxBody} bytes`);
+      return Promise.reject(
+          `the raw argument body of ${bytes.byteLength} bytes is over the ` +
+          `limit of ${maxBody} bytes`);
     }
     let payload;
     try {
@@ -43,12 +42,11 @@
     } catch (error) {
       return Promise.reject(String(error));
     }
-    return post({token, command: String(command), raw: bytes !== null, payload: payload ?? 'null'})
-        .then((answer) => {
-          const {status, value} = parse(answer);
-          if (status === 'ok') return value;
-          throw value;
-        });
+    return send(String(command), bytes !== null, payload ?? 'null').then((answer) => {
+      const {status, value} = parse(answer);
+      if (status === 'ok') return value;
+      throw value;
+    });
   };
 
   const callback = (fn) => {

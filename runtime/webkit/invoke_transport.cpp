@@ -8,16 +8,20 @@
 #include "framework/json/reader.h"
 #include "framework/json/writer.h"
 #include "runtime/gtk/object_ref.h"
+#include "runtime/webkit/invoke_relay_script.h"
 #include "runtime/webkit/invoke_script.h"
 
 // A script-message handler with a reply: the round trip measured fastest here (bench/ipc).
-// The handler is reachable from every frame's main world, so each call must carry the
-// launch's invoke token, which only the top-level document's invoke function holds; the
+// The page's handler is registered in a private script world, never in the main one: the
+// engine converts a posted value for the program before any handler can refuse it, so a frame
+// that could post to it could stall the main thread for as long as it liked. Each call still
+// carries the launch's invoke token, which only the scripts of the private worlds hold; the
 // origin is the address of the document the view last committed, never what the page says.
 
 namespace runtime::webkit {
 namespace {
 
+constexpr const char* kPageWorld = "brm-invoke";
 constexpr const char* kPageHandler = "brmInvoke";
 constexpr const char* kComponentWorld = "brm-components";
 constexpr const char* kComponentHandler = "brmComponentInvoke";
@@ -89,14 +93,25 @@ struct Reply {
   gtk::ObjectRef<JSCContext> context;
 };
 
-std::string invoke_script(const char* handler, const std::string& token) {
+// An expression calling one end of the relay script: `client` with nothing, `post` and `relay`
+// with a handler's name and the invoke token.
+std::string relay_end(const char* end, const char* handler = nullptr,
+                      const std::string& token = {}) {
+  std::string call = "(";
+  call.append(kInvokeRelayScript).append(").").append(end).append("(");
+  if (handler) {
+    framework::json::quote_to(call, handler);
+    call.append(",");
+    framework::json::quote_to(call, token);
+  }
+  return call.append(")");
+}
+
+// The invoke function's script; `send` is an expression for the function that carries its calls.
+std::string invoke_script(const std::string& send) {
   std::string script = "(";
-  script.append(kInvokeScript).append(")(");
-  framework::json::quote_to(script, handler);
-  script.append(",");
-  framework::json::quote_to(script, token);
-  script.append(",").append(std::to_string(framework::core::kMaxRawBody)).append(");");
-  return script;
+  script.append(kInvokeScript).append(")(").append(send).append(",");
+  return script.append(std::to_string(framework::core::kMaxRawBody)).append(");");
 }
 
 void add_script(WebKitUserContentManager* content, const std::string& source, const char* world) {
@@ -121,13 +136,15 @@ InvokeTransport::InvokeTransport(WebKitWebView* view,
                                  Take on_ipc)
     : view_(view), on_ipc_(std::move(on_ipc)) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-  add_script(content, invoke_script(kPageHandler, settings.invoke_token), nullptr);
+  add_script(content, invoke_script(relay_end("client")), nullptr);
+  add_script(content, relay_end("relay", kPageHandler, settings.invoke_token) + ";", kPageWorld);
   signals_.push_back(gtk::SignalConnection::connect<&InvokeTransport::on_page_call>(
       content, reply_signal(kPageHandler).c_str(), this));
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kPageHandler,
-                                                                         nullptr);
+                                                                         kPageWorld);
   if (!settings.component_scripts.empty()) {
-    add_script(content, invoke_script(kComponentHandler, settings.invoke_token), kComponentWorld);
+    add_script(content, invoke_script(relay_end("post", kComponentHandler, settings.invoke_token)),
+               kComponentWorld);
     for (const std::string& script : settings.component_scripts)
       add_script(content, script, kComponentWorld);
     signals_.push_back(gtk::SignalConnection::connect<&InvokeTransport::on_component_call>(

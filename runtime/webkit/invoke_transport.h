@@ -1,5 +1,6 @@
 // Page commands from the top-level document of a web view: the invoke function injected at
-// document start, and the message handler that takes its calls to the framework.
+// document start, the relay in a private script world that posts its calls, and the message
+// handler that takes them to the framework.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -17,8 +18,8 @@ class InvokeTransport {
  public:
   using Take = std::function<void(framework::core::IpcCall call)>;
 
-  // Before the first load: injects the invoke function (and the components' scripts, in a
-  // world of their own) and starts taking calls.
+  // Before the first load: injects the invoke function and its relay (and the components'
+  // scripts, in a world of their own) and starts taking calls.
   InvokeTransport(WebKitWebView* view, const framework::core::WebviewWindowSettings& settings,
                   Take on_ipc);
   InvokeTransport(const InvokeTransport&) = delete;

@@ -25,11 +25,11 @@ class PageCommandsTest(harness.E2ETest):
         server.push(op="invoke", id=mark, command=command, args=args or {}, **step)
         return s.report(event="answer", id=mark, since=mark)
 
-    def post(self, s, message, server=None):
+    def post(self, s, message, server=None, **step):
         """A message straight to the page's message handler, without the invoke function."""
         server = server or s.app
         mark = s.reports.mark()
-        server.push(op="post", id=mark, message=message)
+        server.push(op="post", id=mark, message=message, **step)
         return s.report(event="answer", id=mark, since=mark)
 
     def assert_resolves(self, answer, value=None):
@@ -154,24 +154,41 @@ class PageCommandsTest(harness.E2ETest):
                     self.assert_rejects(self.invoke(s, command), refusal(command))
 
     def test_frames_and_calls_without_the_invoke_token_cannot_call(self):
+        """The handler is in a script world of the program's own: no page script, the top
+        page's or a frame's, finds it. A frame's largest post reaches only the top page, as an
+        ordinary message, and the page's calls go on; the page hears no message of the
+        program's."""
         with self.session() as s:
             s.launch()
             s.report(event="load", page="index")
+            self.assert_resolves(self.invoke(s, "desktop_focus_main_window"))
             call = {"command": "desktop_focus_main_window", "raw": False, "payload": "{}"}
             for token in (None, "", "0" * 32):
                 message = dict(call) if token is None else dict(call, token=token)
                 with self.subTest(token=token):
-                    self.assertTrue(self.post(s, message).get("dropped"))
+                    answer = self.post(s, message)
+                    self.assertEqual((answer.get("missing"), answer.get("webkit")),
+                                     (True, "undefined"), answer)
             mark = s.reports.mark()
             s.app.push(op="iframe", src=s.other.url("/frame.html"))
             frame = s.report(event="load", page="frame", since=mark)
             self.assertEqual((frame["_server"], frame["top"]), ("other", False))
             self.assertTrue(self.invoke(s, "desktop_focus_main_window", server=s.other)
                             .get("missing"))
-            answer = self.post(s, dict(call, token="0" * 32), server=s.other)
-            self.assertTrue(answer.get("dropped") or answer.get("missing"), answer)
+            # The most a keyless frame can send: 16 MiB for the handler, else for the top page.
+            mark = s.reports.mark()
+            answer = self.post(s, dict(call, token="0" * 32, raw=True), server=s.other,
+                               size=16 << 20, top=True)
+            self.assertEqual({k: answer.get(k) for k in ("missing", "webkit", "topInvoke")},
+                             {"missing": True, "webkit": "undefined",
+                              "topInvoke": "SecurityError"}, answer)
+            heard = s.report(event="message", page="index", since=mark)
+            self.assertEqual((heard["origin"], heard["bytes"]), (s.other.url(), 16 << 20))
             # The top page still calls as before.
             self.assert_resolves(self.invoke(s, "desktop_focus_main_window"))
+            self.assert_resolves(self.invoke(s, "desktop_focus_main_window", bytes=[0, 255]))
+            messages = [r for r in s.reports.snapshot() if r["event"] == "message"]
+            self.assertEqual(len(messages), 1, messages)
 
     def test_a_key_is_read_whole(self):
         """A NUL or a lone surrogate never shortens a key into one that is granted."""
