@@ -55,11 +55,23 @@ void NavigationPolicy::watch(WebKitWebView* view) {
 void NavigationPolicy::load(const std::string& uri) {
   // Before the first rules are in place no filter stops anything, so a load they would let
   // through need not wait for them: the web process starts inside this very call.
-  if (filter_ready_ || (!filter_in_place_ && !filter_failed_ && filter_lets_through(uri))) {
+  const bool now =
+      filter_ready_ || (!filter_in_place_ && !filter_failed_ && filter_lets_through(uri));
+  // A load that replaces one the engine has not started yet can be lost while its web process
+  // starts, leaving an empty window: it waits for the start.
+  if (now && !awaiting_start_) {
     load_now(uri);
     return;
   }
   pending_uri_ = uri;  // the latest request wins, as it would once loading
+}
+
+// The waiting load goes once the rules are in place and the engine has started the last one.
+void NavigationPolicy::load_pending() {
+  if (!filter_ready_ || awaiting_start_ || pending_uri_.empty()) return;
+  std::string next = std::exchange(pending_uri_, "");
+  if (next == std::exchange(pending_decided_, "")) allowed_top_uri_ = next;
+  load_now(next);
 }
 
 bool NavigationPolicy::ask(const std::string& uri) {
@@ -83,6 +95,7 @@ bool NavigationPolicy::filter_lets_through(const std::string& uri) const {
 
 void NavigationPolicy::load_now(const std::string& uri) {
   start_mark("first-load-requested");  // the benchmarks take a mark's first time
+  awaiting_start_ = true;
   webkit_web_view_load_uri(view_, uri.c_str());
 }
 
@@ -100,10 +113,8 @@ void NavigationPolicy::refilter(std::string decided) {
     }
     filter_ready_ = true;
     filter_in_place_ = true;
-    std::string next = std::exchange(pending_uri_, "");
-    if (next.empty()) return;
-    if (next == decided) allowed_top_uri_ = decided;
-    load_now(next);
+    pending_decided_ = decided;
+    load_pending();
   });
 }
 
@@ -187,6 +198,11 @@ gboolean NavigationPolicy::on_load_failed(WebKitLoadEvent event, gchar* failing_
 }
 
 void NavigationPolicy::on_load_changed(WebKitLoadEvent event) {
+  // A load that fails before it starts still finishes.
+  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_FINISHED) {
+    awaiting_start_ = false;
+    load_pending();
+  }
   if (event == WEBKIT_LOAD_COMMITTED) redirect_target_.clear();
   if (event == WEBKIT_LOAD_FINISHED) allowed_top_uri_.clear();
 }
