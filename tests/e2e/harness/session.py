@@ -120,6 +120,9 @@ class Session:
     def screenshot(self, label, settle=0.7):
         # A report can arrive before the page is painted.
         time.sleep(settle)
-        path = os.path.join(artifacts_dir(), f"{self.name}-{label}.png")
+        # Taken into the session's own folder, as another run of the same test may be taking
+        # one of its own at the same time; a copy is kept with the artifacts.
+        path = os.path.join(self.sandbox.root, f"screenshot-{label}.png")
         self.x.screenshot(path)
+        shutil.copyfile(path, os.path.join(artifacts_dir(), f"{self.name}-{label}.png"))
         return path

@@ -48,7 +48,11 @@ class HostileServer:
             protocol_version = "HTTP/1.1"
 
             def raw(self, head, body=b""):
+                # Every answer closes its connection, and says so: a client that took the
+                # connection for kept alive could send its next request into the closing one.
                 self.close_connection = True
+                if "Connection: close" not in head:
+                    head += "Connection: close\r\n"
                 try:
                     self.wfile.write(head.encode() + b"\r\n" + body)
                     self.wfile.flush()
