@@ -57,18 +57,18 @@ void NavigationPolicy::load(const std::string& uri) {
   // through need not wait for them: the web process starts inside this very call.
   const bool now =
       filter_ready_ || (!filter_in_place_ && !filter_failed_ && filter_lets_through(uri));
-  // A load that replaces one the engine has not started yet can be lost while its web process
-  // starts, leaving an empty window: it waits for the start.
-  if (now && !awaiting_start_) {
+  // A load that replaces the view's first one before the engine has started it can be lost
+  // while the web process starts, leaving an empty window: it waits for that start.
+  if (now && !awaiting_first_start_) {
     load_now(uri);
     return;
   }
   pending_uri_ = uri;  // the latest request wins, as it would once loading
 }
 
-// The waiting load goes once the rules are in place and the engine has started the last one.
+// The waiting load goes once the rules are in place and the engine has started the first one.
 void NavigationPolicy::load_pending() {
-  if (!filter_ready_ || awaiting_start_ || pending_uri_.empty()) return;
+  if (!filter_ready_ || awaiting_first_start_ || pending_uri_.empty()) return;
   std::string next = std::exchange(pending_uri_, "");
   if (next == std::exchange(pending_decided_, "")) allowed_top_uri_ = next;
   load_now(next);
@@ -95,7 +95,7 @@ bool NavigationPolicy::filter_lets_through(const std::string& uri) const {
 
 void NavigationPolicy::load_now(const std::string& uri) {
   start_mark("first-load-requested");  // the benchmarks take a mark's first time
-  awaiting_start_ = true;
+  if (!std::exchange(first_load_sent_, true)) awaiting_first_start_ = true;
   webkit_web_view_load_uri(view_, uri.c_str());
 }
 
@@ -199,8 +199,8 @@ gboolean NavigationPolicy::on_load_failed(WebKitLoadEvent event, gchar* failing_
 
 void NavigationPolicy::on_load_changed(WebKitLoadEvent event) {
   // A load that fails before it starts still finishes.
-  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_FINISHED) {
-    awaiting_start_ = false;
+  if ((event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_FINISHED) &&
+      std::exchange(awaiting_first_start_, false)) {
     load_pending();
   }
   if (event == WEBKIT_LOAD_COMMITTED) redirect_target_.clear();

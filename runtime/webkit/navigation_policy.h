@@ -48,15 +48,16 @@ class NavigationPolicy {
   WebKitWebView* view_ = nullptr;
   Decide on_navigation_;
   // The origins the top-frame filter lets through, whether its latest rules are in place yet,
-  // whether any are or compiling failed, whether the engine has yet to start the last load,
-  // the load waiting for them (and the one of those the policy has already allowed), the
-  // target of the latest redirect, and the top-level address the policy last allowed, so one
-  // navigation is never put to it twice.
+  // whether any are or compiling failed, whether the view's first load has been sent and the
+  // engine has yet to start it, the load waiting for them (and the one of those the policy has
+  // already allowed), the target of the latest redirect, and the top-level address the policy
+  // last allowed, so one navigation is never put to it twice.
   std::vector<std::string> allowed_origins_;
   bool filter_ready_ = false;
   bool filter_in_place_ = false;
   bool filter_failed_ = false;
-  bool awaiting_start_ = false;
+  bool first_load_sent_ = false;
+  bool awaiting_first_start_ = false;
   std::string pending_uri_;
   std::string pending_decided_;
   std::string redirect_target_;
