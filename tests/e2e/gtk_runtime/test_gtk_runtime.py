@@ -278,7 +278,8 @@ class GtkRuntimeTest(harness.E2ETest):
                     break
             _wait_until(closed, "closed by the user", program=smoke.program)
             smoke.send("devtools-state")
-            _wait_until(lambda: smoke.count("devtools-state false") == 2, "reported closed",
+            # The third answer of "false": before opening, after closing, and now.
+            _wait_until(lambda: smoke.count("devtools-state false") == 3, "reported closed",
                         program=smoke.program)
 
             # The default handler: GIO's registered handler gets the address as it stands.
