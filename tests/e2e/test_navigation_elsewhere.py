@@ -15,8 +15,17 @@ GRACE = 1.0
 class ElsewhereTest(harness.E2ETest):
     def assert_still_on(self, s, href, since):
         """The page the window showed is still there and answering."""
-        s.app.push(op="ping", id=since)
-        done = s.report(event="done", op="ping", id=since, since=since)
+        # A refused navigation stops the page's loading, and with it a poll that may already
+        # have taken the ping: the ping goes again until the page answers.
+        deadline = time.monotonic() + 60
+        while True:
+            s.app.push(op="ping", id=since)
+            try:
+                done = s.report(event="done", op="ping", id=since, since=since, timeout=5)
+                break
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
         self.assertEqual(done["href"], href)
         self.assertEqual([r for r in s.reports.snapshot()[since:] if r["event"] == "pagehide"], [])
 
