@@ -67,10 +67,11 @@ void NavigationPolicy::load(const std::string& uri) {
 }
 
 // The waiting load goes once the rules are in place and the engine has started the first one.
-void NavigationPolicy::load_pending() {
+// `decided` is a target the policy has already allowed, not to be put to it again.
+void NavigationPolicy::load_pending(const std::string& decided) {
   if (!filter_ready_ || awaiting_first_start_ || pending_uri_.empty()) return;
   std::string next = std::exchange(pending_uri_, "");
-  if (next == std::exchange(pending_decided_, "")) allowed_top_uri_ = next;
+  if (next == decided) allowed_top_uri_ = next;
   load_now(next);
 }
 
@@ -113,8 +114,7 @@ void NavigationPolicy::refilter(std::string decided) {
     }
     filter_ready_ = true;
     filter_in_place_ = true;
-    pending_decided_ = decided;
-    load_pending();
+    load_pending(decided);
   });
 }
 

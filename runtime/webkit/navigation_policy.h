@@ -35,7 +35,7 @@ class NavigationPolicy {
   bool is_allowed_origin(const std::string& uri) const;
   bool filter_lets_through(const std::string& uri) const;
   void load_now(const std::string& uri);
-  void load_pending();
+  void load_pending(const std::string& decided = "");
   void refilter(std::string decided);
   void allow_origin_and_load(const std::string& uri);
   bool decide_top_level_response(WebKitPolicyDecision* decision);
@@ -49,9 +49,9 @@ class NavigationPolicy {
   Decide on_navigation_;
   // The origins the top-frame filter lets through, whether its latest rules are in place yet,
   // whether any are or compiling failed, whether the view's first load has been sent and the
-  // engine has yet to start it, the load waiting for them (and the one of those the policy has
-  // already allowed), the target of the latest redirect, and the top-level address the policy
-  // last allowed, so one navigation is never put to it twice.
+  // engine has yet to start it, the load waiting for them, the target of the latest redirect,
+  // and the top-level address the policy last allowed, so one navigation is never put to it
+  // twice.
   std::vector<std::string> allowed_origins_;
   bool filter_ready_ = false;
   bool filter_in_place_ = false;
@@ -59,7 +59,6 @@ class NavigationPolicy {
   bool first_load_sent_ = false;
   bool awaiting_first_start_ = false;
   std::string pending_uri_;
-  std::string pending_decided_;
   std::string redirect_target_;
   std::string allowed_top_uri_;
   TopFrameFilter filter_;
