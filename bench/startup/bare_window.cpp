@@ -4,30 +4,16 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
-namespace {
+#include "runtime/webkit/start_marks.h"
 
-// The shell's start-up marks, for the same figures: a line "<name> <CLOCK_MONOTONIC seconds>"
-// in the file BRM_START_MARKS names.
-void mark(std::FILE* marks, const char* name) {
-  if (!marks) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(marks, "%s %lld.%09ld\n", name, static_cast<long long>(now.tv_sec), now.tv_nsec);
-  std::fflush(marks);
-}
-
-}  // namespace
+using runtime::webkit::start_mark;
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s URL [TITLE]\n", argv[0]);
     return 2;
   }
-  const char* marks_path = std::getenv("BRM_START_MARKS");
-  std::FILE* marks = marks_path && *marks_path ? std::fopen(marks_path, "a") : nullptr;
   gtk_init(&argc, &argv);
   // The sandbox must be chosen before the first web view exists.
   webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
@@ -42,11 +28,11 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   GtkWidget* view = webkit_web_view_new();
-  mark(marks, "web-view-created");
+  start_mark("web-view-created");
   webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
                                  "BrindlemarshDesktop/0.1.0 (compatible; Brindlemarsh Desktop)");
   gtk_container_add(GTK_CONTAINER(window), view);
-  mark(marks, "first-load-requested");
+  start_mark("first-load-requested");
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   gtk_widget_show_all(window);
   gtk_main();
