@@ -68,11 +68,12 @@ std::string error_text(const CurlLibrary& api, CURLcode code, const char* detail
   return text;
 }
 
-}  // namespace
-
+// The text of a body refused for its size.
 std::string body_limit_text(std::uint64_t body_limit) {
   return "the response body is larger than the limit of " + std::to_string(body_limit) + " bytes";
 }
+
+}  // namespace
 
 Result<HttpResponse> http_get(std::string_view url, std::string_view accept,
                               std::string_view user_agent, std::uint64_t body_limit,

@@ -41,7 +41,4 @@ Result<HttpResponse> http_get(std::string_view url, std::string_view accept,
                               std::string_view user_agent, std::uint64_t body_limit,
                               const ChunkCallback& on_chunk = {});
 
-// The text of a body refused for its size.
-std::string body_limit_text(std::uint64_t body_limit);
-
 }  // namespace framework::updater
