@@ -101,9 +101,8 @@ bool X11Hotkeys::available() {
 framework::Result<framework::core::HotkeyId> X11Hotkeys::add(
     const framework::core::Hotkey& hotkey,
     std::function<void(framework::core::HotkeyState)> on_event) {
+  if (!available()) return make_error("global shortcuts need an X11 display");
   GdkDisplay* gdk_display = gdk_display_get_default();
-  if (!gdk_display || !GDK_IS_X11_DISPLAY(gdk_display))
-    return make_error("global shortcuts need an X11 display");
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display);
   const char name[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(hotkey.key))), 0};
   KeySym sym = XStringToKeysym(name);
