@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,11 @@ struct Image {
   std::span<const std::uint8_t> rgba;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+
+  // Not empty, and with all the bytes its size asks for.
+  bool is_whole() const {
+    return width > 0 && height > 0 && rgba.size() >= std::size_t{width} * height * 4;
+  }
 
   friend bool operator==(const Image& a, const Image& b) {
     return a.width == b.width && a.height == b.height &&

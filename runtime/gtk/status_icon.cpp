@@ -92,8 +92,7 @@ std::unique_ptr<StatusIcon> make_status_icon(const framework::core::TrayIconSett
   // An XEmbed tray draws an icon without a picture as an empty slot that cannot be seen or
   // clicked; the program's window icon stands in for it.
   const framework::core::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
-  if (picture && picture->width > 0 && picture->height > 0)
-    s->picture = ObjectRef<GdkPixbuf>(pixbuf_of(*picture));
+  if (picture && picture->is_whole()) s->picture = ObjectRef<GdkPixbuf>(pixbuf_of(*picture));
   return s;
 }
 

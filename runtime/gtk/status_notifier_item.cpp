@@ -96,8 +96,7 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection,
       cancellable_(g_cancellable_new()) {
   // Hosts draw an item without a picture as an empty slot, as an XEmbed tray does.
   const framework::core::Image* picture = settings.icon ? settings.icon : settings.fallback_icon;
-  if (picture && picture->width > 0 && picture->height > 0 &&
-      picture->rgba.size() >= std::size_t{picture->width} * picture->height * 4) {
+  if (picture && picture->is_whole()) {
     width_ = static_cast<std::int32_t>(picture->width);
     height_ = static_cast<std::int32_t>(picture->height);
     argb_.reserve(picture->rgba.size());
