@@ -17,10 +17,59 @@ Error failure(std::string_view component, std::optional<ParseError> error) {
   return make_error(std::move(text));
 }
 
+bool is_lower_alpha(char c) {
+  return c >= 'a' && c <= 'z';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A lower-case scheme: the parser would give it back as it is.
+bool is_plain_scheme(std::string_view value) {
+  if (value.empty() || !is_lower_alpha(value.front())) return false;
+  for (char c : value) {
+    if (!is_lower_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// Lower-case ASCII labels, none of them Punycode, whose last label starts with a letter (so
+// the host cannot be read as IPv4): domain-to-ASCII leaves such a name as it is, for special
+// and opaque hosts alike.
+bool is_plain_domain(std::string_view value) {
+  std::size_t label = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '.') {
+      label = i + 1;
+      continue;
+    }
+    if (!is_lower_alpha(c) && !is_digit(c) && c != '-') return false;
+    if (i == label + 3 && value.compare(label, 4, "xn--") == 0) return false;
+  }
+  std::string_view last = value;
+  if (!last.empty() && last.back() == '.') last.remove_suffix(1);
+  last = last.substr(last.rfind('.') + 1);
+  return !last.empty() && is_lower_alpha(last.front());
+}
+
+// A path of plain segments: no dot segment, percent sign, backslash or character the path
+// percent-encodes, so the parser keeps every byte.
+bool is_plain_path(std::string_view value) {
+  if (value.empty() || value.front() != '/') return false;
+  for (char c : value) {
+    const bool plain = is_lower_alpha(c) || (c >= 'A' && c <= 'Z') || is_digit(c) ||
+                       std::string_view("/-_~!$&'()*+,;=:@").find(c) != std::string_view::npos;
+    if (!plain) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Result<std::string> canonicalize_protocol(std::string_view value) {
   if (value.empty()) return std::string();
+  if (is_plain_scheme(value)) return std::string(value);
   std::string input(value);
   input.append("://dummy.test");
   auto url = parse(input);
@@ -42,6 +91,7 @@ Result<std::string> canonicalize_password(std::string_view value) {
 
 Result<std::string> canonicalize_hostname(std::string_view value, std::string_view protocol) {
   if (value.empty()) return std::string();
+  if (is_plain_domain(value)) return std::string(value);
   // With no protocol the host is read as a special URL's host would be.
   Url url = Parser::dummy(protocol.empty() ? std::string_view("https") : protocol);
   if (auto error = Parser::parse_with_override(value, url, State::hostname)) {
@@ -74,6 +124,7 @@ Result<std::string> canonicalize_port(std::string_view value, std::string_view p
 
 Result<std::string> canonicalize_pathname(std::string_view value) {
   if (value.empty()) return std::string();
+  if (is_plain_path(value)) return std::string(value);
   const bool leading_slash = value.front() == '/';
   std::string input = leading_slash ? std::string() : std::string("/-");
   input.append(value);

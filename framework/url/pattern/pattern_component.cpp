@@ -7,6 +7,21 @@ namespace framework::url::pattern {
 
 Result<Component> Component::compile(std::string_view input, EncodingCallback encode,
                                      const ComponentOptions& options) {
+  // Most components of most patterns are "*" or empty. Neither holds text to encode, nor
+  // depends on the options but case, so each compiles to one result, built once.
+  if (!options.ignore_case && (input.empty() || input == "*")) {
+    const EncodingCallback keep = [](std::string_view text) -> Result<std::string> {
+      return std::string(text);
+    };
+    static const Component empty = build("", keep, kDefaultOptions).value();
+    static const Component any = build("*", keep, kDefaultOptions).value();
+    return input.empty() ? empty : any;
+  }
+  return build(input, encode, options);
+}
+
+Result<Component> Component::build(std::string_view input, EncodingCallback encode,
+                                   const ComponentOptions& options) {
   Result<PartList> parts = parse_pattern_string(input, options, encode);
   if (!parts) return std::move(parts).take_error();
   Component component;

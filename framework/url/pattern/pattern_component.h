@@ -49,6 +49,8 @@ class Component {
     std::uint32_t end = 0;
   };
 
+  static Result<Component> build(std::string_view input, EncodingCallback encode,
+                                 const ComponentOptions& options);
   void recognise_shape(const PartList& parts);
   std::string_view piece(std::uint32_t begin, std::uint32_t end) const {
     return std::string_view(text_).substr(begin, end - begin);
