@@ -51,6 +51,19 @@ void check_round_trip(const Url& url) {
           "href does not start with the scheme");
 }
 
+// A host made only of the characters a plain domain can hold: the hostname canonicaliser reads
+// some such hosts without the parser, and must give what the parser gives for a whole address.
+void check_plain_host(std::string_view input) {
+  if (input.empty() ||
+      input.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-") != std::string_view::npos) {
+    return;
+  }
+  auto canonical = framework::url::pattern::canonicalize_hostname(input);
+  auto url = framework::url::parse("https://" + std::string(input) + "/");
+  require(canonical.ok() == url.ok(), "hostname canonicaliser and parser disagree on failure");
+  if (url.ok()) require(*canonical == url->host().value_or(""), "hostname canonical form differs");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)framework::url::pattern::canonicalize_protocol(input);
     (void)framework::url::pattern::canonicalize_username(input);
     (void)framework::url::pattern::canonicalize_hostname(input);
+    check_plain_host(input);
     (void)framework::url::pattern::canonicalize_hostname(input, "sc");
     (void)framework::url::pattern::canonicalize_hostname(input, "file");
     (void)framework::url::pattern::canonicalize_ipv6_hostname(input);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "framework/url/url.h"
+
 namespace framework::url::pattern {
 namespace {
 
@@ -67,6 +69,58 @@ TEST(Canonicalize, Components) {
       ASSERT_TRUE(result.ok()) << c.value << ": " << result.error();
       EXPECT_EQ(*result, *c.expected) << c.value;
     }
+  }
+}
+
+// What the URL parser makes of a whole address around the value: the canonicalisers read
+// plain values without it, and must agree with it on every one of them.
+std::optional<std::string> scheme_of(std::string_view value) {
+  auto url = parse(std::string(value) + "://h/");
+  return url ? std::optional<std::string>(url->scheme()) : std::nullopt;
+}
+std::optional<std::string> host_of(std::string_view value, std::string_view scheme) {
+  auto url = parse(std::string(scheme) + "://" + std::string(value) + "/");
+  if (!url) return std::nullopt;
+  return std::string(url->host().value_or(""));
+}
+std::optional<std::string> path_of(std::string_view value) {
+  auto url = parse("https://h" + std::string(value));
+  return url ? std::optional<std::string>(url->path()) : std::nullopt;
+}
+std::optional<std::string> got(const Result<std::string>& result) {
+  return result ? std::optional<std::string>(*result) : std::nullopt;
+}
+
+TEST(Canonicalize, AgreesWithTheUrlParserOnPlainAndNearlyPlainValues) {
+  for (const char* scheme : {"https", "http", "a+b-c.d", "x1", "HTTPS", "1x", "a_b", "-a"}) {
+    EXPECT_EQ(got(canonicalize_protocol(scheme)), scheme_of(scheme)) << scheme;
+  }
+  for (const char* host : {"example.com",
+                           ".example.com",
+                           "example.com.",
+                           "a--b.example",
+                           "x-1.y-2",
+                           "localhost",
+                           "xn--caf-dma.com",
+                           "a.xn--caf-dma",
+                           "xn--zz.example",
+                           "a.b1",
+                           "a.1b",
+                           "1.2.3.4",
+                           "0x7f.1",
+                           "a.0x1f",
+                           "a.0x",
+                           "a.09",
+                           "999999999999",
+                           "a..b",
+                           "..",
+                           "Example.com"}) {
+    EXPECT_EQ(got(canonicalize_hostname(host)), host_of(host, "https")) << host;
+    EXPECT_EQ(got(canonicalize_hostname(host, "sc")), host_of(host, "sc")) << host;
+  }
+  for (const char* path : {"/", "/a/b", "//", "/a:b@c", "/A~_-!$&'()*+,;=", "/a/./b", "/a/../b",
+                           "/%2e/x", "/a%2Fb", "/a|b", "/a b", "/caf\xC3\xA9"}) {
+    EXPECT_EQ(got(canonicalize_pathname(path)), path_of(path)) << path;
   }
 }
 
