@@ -57,16 +57,21 @@ function(brm_headers target)
   endif()
 endfunction()
 
-# brm_unit_test(NAME n SOURCES ... LIBS ...): a GoogleTest executable, each test labelled "unit".
+# brm_unit_test(NAME n SOURCES ... LIBS ... [ENVIRONMENT var=value]): a GoogleTest executable,
+# each test labelled "unit" and run with the environment given.
 function(brm_unit_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   brm_headers(${T_NAME})
   target_compile_definitions(${T_NAME} PRIVATE BRM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                              BRM_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   include(GoogleTest)
-  gtest_discover_tests(${T_NAME} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+  set(_properties LABELS unit)
+  if(T_ENVIRONMENT)
+    list(APPEND _properties ENVIRONMENT ${T_ENVIRONMENT})
+  endif()
+  gtest_discover_tests(${T_NAME} PROPERTIES ${_properties} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # brm_fuzz_target(NAME n SOURCES ... LIBS ... [SEEDS dir]): a libFuzzer target, run as a test

@@ -1,14 +1,18 @@
 #include "framework/assets/brotli_stream.h"
 
-#include <brotli/decode.h>
-
 #include <memory>
+
+#include "framework/assets/brotli_library.h"
 
 namespace framework::assets {
 
 std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream) {
-  std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> decoder(
-      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
+  // Without the decoder nothing stored can be read back, as with a stream it refuses.
+  const Result<const BrotliLibrary*> library = brotli_library();
+  if (!library) return std::nullopt;
+  const BrotliLibrary& brotli = **library;
+  std::unique_ptr<BrotliDecoderState, decltype(brotli.destroy_instance)> decoder(
+      brotli.create_instance(nullptr, nullptr, nullptr), brotli.destroy_instance);
   if (!decoder) return std::nullopt;
 
   std::vector<std::uint8_t> out;
@@ -18,7 +22,7 @@ std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::
   while (true) {
     std::size_t available_out = sizeof chunk;
     std::uint8_t* next_out = chunk;
-    const BrotliDecoderResult result = BrotliDecoderDecompressStream(
+    const BrotliDecoderResult result = brotli.decompress_stream(
         decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
     out.insert(out.end(), chunk, next_out);
     switch (result) {

@@ -1,12 +1,11 @@
 #include "framework/assets/local_content_response.h"
 
-#include <sodium.h>
-
 #include <array>
 #include <stdexcept>
 
 #include "framework/assets/content_security_policy.h"
 #include "framework/assets/mime_type.h"
+#include "framework/sodium/sodium_library.h"
 
 namespace framework::assets {
 namespace {
@@ -58,11 +57,13 @@ std::optional<LocalResponse> serve(const AssetProvider& assets, std::string_view
 }
 
 std::string fresh_nonce() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+  auto library = sodium::sodium_library();
+  if (!library) throw std::runtime_error(library.error());
+  const sodium::SodiumLibrary& sodium = **library;
   std::array<unsigned char, 16> random{};
-  randombytes_buf(random.data(), random.size());
+  sodium.random_bytes(random.data(), random.size());
   std::array<char, sodium_base64_ENCODED_LEN(16, sodium_base64_VARIANT_ORIGINAL)> text{};
-  sodium_bin2base64(text.data(), text.size(), random.data(), random.size(),
+  sodium.bin2base64(text.data(), text.size(), random.data(), random.size(),
                     sodium_base64_VARIANT_ORIGINAL);
   return std::string(text.data());
 }

@@ -1,7 +1,6 @@
 #include "framework/updater/installer_launch.h"
 
 #include <fcntl.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "framework/core/runtime.h"
 #include "framework/log/log.h"
 #include "framework/path/os_error.h"
+#include "framework/sodium/sodium_library.h"
 #include "framework/text/unicode_text.h"
 #include "framework/updater/installer_command.h"
 #include "framework/updater/updater_identity.h"
@@ -22,7 +22,8 @@
 namespace framework::updater {
 namespace {
 
-Result<std::filesystem::path> make_update_directory(std::string_view app_name,
+Result<std::filesystem::path> make_update_directory(const sodium::SodiumLibrary& sodium,
+                                                    std::string_view app_name,
                                                     std::string_view version) {
   std::error_code ec;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
@@ -32,7 +33,7 @@ Result<std::filesystem::path> make_update_directory(std::string_view app_name,
   int last_error = EEXIST;
   for (int attempt = 0; attempt < 16 && last_error == EEXIST; ++attempt) {
     std::string name = std::string(app_name) + "-" + std::string(version) + "-updater-";
-    for (int i = 0; i < 6; ++i) name += kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+    for (int i = 0; i < 6; ++i) name += kAlphabet[sodium.random_uniform(sizeof kAlphabet - 1)];
     const std::filesystem::path directory = temp / name;
     if (::mkdir(directory.c_str(), 0700) == 0) return directory;
     last_error = errno;
@@ -88,8 +89,9 @@ Result<PreparedInstaller> prepare_installer(std::span<const std::uint8_t> packag
                                             std::string_view app_name, std::string_view version) {
   auto format = installer_format(package);
   if (!format) return std::move(format).take_error();
-  if (sodium_init() < 0) return make_error("the random-number source is not available");
-  auto directory = make_update_directory(app_name, version);
+  auto library = sodium::sodium_library();
+  if (!library) return make_error("the random-number source is not available");
+  auto directory = make_update_directory(**library, app_name, version);
   if (!directory) return std::move(directory).take_error();
 
   if (*format == InstallerFormat::zip) {

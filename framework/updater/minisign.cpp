@@ -1,11 +1,9 @@
 #include "framework/updater/minisign.h"
 
-#include <sodium.h>
-
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
+#include "framework/sodium/sodium_library.h"
 #include "framework/text/unicode_text.h"
 #include "framework/updater/base64.h"
 
@@ -18,13 +16,6 @@ constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 
 Error invalid_encoding() {
   return make_error(std::string(kInvalidEncoding));
-}
-
-void ensure_sodium() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (sodium_init() < 0) std::abort();
-  });
 }
 
 // Lines without their "\n" or "\r\n"; a final line end adds no empty line.
@@ -119,25 +110,27 @@ Result<MinisignSignature> parse_minisign_signature(std::string_view text) {
 
 Status verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
                        std::span<const std::uint8_t> data) {
-  ensure_sodium();
+  auto library = sodium::sodium_library();
+  if (!library) return make_error("the signature cannot be checked: " + library.error());
+  const sodium::SodiumLibrary& sodium = **library;
   if (key.key_id != signature.key_id)
     return make_error("The signature was created with a different key than the one provided");
   const Error failed = make_error("The signature verification failed");
   int verified;
   if (signature.prehashed) {
     std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
-    crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
-    verified = crypto_sign_verify_detached(signature.signature.data(), digest.data(), digest.size(),
+    sodium.generic_hash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
+    verified = sodium.sign_verify_detached(signature.signature.data(), digest.data(), digest.size(),
                                            key.key.data());
   } else {
-    verified = crypto_sign_verify_detached(signature.signature.data(), data.data(), data.size(),
+    verified = sodium.sign_verify_detached(signature.signature.data(), data.data(), data.size(),
                                            key.key.data());
   }
   if (verified != 0) return failed;
   // The global signature covers the data signature and the trusted comment together.
   std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
   global.insert(global.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
-  if (crypto_sign_verify_detached(signature.global_signature.data(), global.data(), global.size(),
+  if (sodium.sign_verify_detached(signature.global_signature.data(), global.data(), global.size(),
                                   key.key.data()) != 0) {
     return failed;
   }

@@ -229,6 +229,8 @@ class LaterLaunchTest(harness.E2ETest):
     def test_a_later_launch_maps_no_toolkit(self):
         toolkit = re.compile(r"/lib(gtk|gdk|X11|xcb|webkit|javascriptcore|brm_gtk_runtime|"
                              r"brm_webkit_views)[^/]*$")
+        # Opened by the program only when a pattern, a built-in file or a signature needs them.
+        opened_when_needed = re.compile(r"/lib(pcre2-8|brotlidec|brotlicommon|sodium)\.so[^/]*$")
         with self.session() as s:
             fake, _ = self.fake_instance(s, "hold")
             later = s.launch(args=[LINK])
@@ -240,10 +242,14 @@ class LaterLaunchTest(harness.E2ETest):
             self.assertEqual(later.wait_exit(), 0, later.describe())
             self.assertTrue(any("libc.so" in f for f in mapped), mapped)
             self.assertEqual(sorted(f for f in mapped if toolkit.search(f)), [])
+            self.assertEqual(sorted(f for f in mapped if opened_when_needed.search(f)), [])
             # A first instance, once the stand-in has gone, shows what the check looks for.
             self.assertEqual(fake.wait(timeout=10), 0)
             first = self.first_instance(s)
-            self.assertTrue(any(toolkit.search(f) for f in first.mapped_files()))
+            first_mapped = first.mapped_files()
+            self.assertTrue(any(toolkit.search(f) for f in first_mapped))
+            # The toolkit's own libraries bring some of them in.
+            self.assertTrue(any(opened_when_needed.search(f) for f in first_mapped))
 
     def test_an_instance_that_never_answers_ends_the_launch_after_thirty_seconds(self):
         with self.session() as s:
