@@ -5,11 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "context/build_context.h"
 #include "context/local_page.h"
 #include "context/permission_manifests.h"
+#include "context/remote_url_patterns.h"
 #include "context/resolved_access_table.h"
+#include "framework/acl/remote_url_pattern.h"
 #include "framework/base/process_args.h"
 #include "src/app_url.h"
 #include "src/diagnostics.h"
@@ -50,6 +53,19 @@ void PermissionManifests(benchmark::State& state) {
   run(state, [] { return brm::context::build_permission_manifests(); });
 }
 BENCHMARK(PermissionManifests);
+
+// The six remote patterns, each parsed once: the table parses each of them 21 times.
+void RemoteUrlPatterns(benchmark::State& state) {
+  run(state, [] {
+    std::vector<framework::acl::RemoteUrlPattern> parsed;
+    parsed.reserve(std::size(brm::context::kRemoteUrlPatterns));
+    for (std::string_view text : brm::context::kRemoteUrlPatterns) {
+      parsed.push_back(framework::acl::RemoteUrlPattern::parse(text).value());
+    }
+    return parsed;
+  });
+}
+BENCHMARK(RemoteUrlPatterns);
 
 void AccessAuthority(benchmark::State& state) {
   run(state,

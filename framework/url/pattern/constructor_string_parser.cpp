@@ -49,8 +49,8 @@ std::optional<std::string>* field(PatternInit& init, State state) {
 
 class ConstructorStringParser {
  public:
-  ConstructorStringParser(std::string_view input, std::vector<Token> tokens)
-      : input_(input), tokens_(std::move(tokens)) {}
+  ConstructorStringParser(std::string_view input, const std::vector<Token>& tokens)
+      : input_(input), tokens_(tokens) {}
 
   Result<PatternInit> run() {
     while (index_ < tokens_.size()) {
@@ -250,7 +250,7 @@ class ConstructorStringParser {
   }
 
   std::string_view input_;
-  std::vector<Token> tokens_;
+  const std::vector<Token>& tokens_;
   PatternInit result_;
   std::size_t component_start_ = 0;
   std::size_t index_ = 0;
@@ -265,9 +265,12 @@ class ConstructorStringParser {
 }  // namespace
 
 Result<PatternInit> parse_constructor_string(std::string_view input) {
-  Result<std::vector<Token>> tokens = tokenize(input, TokenizePolicy::lenient);
-  if (!tokens) return std::move(tokens).take_error();
-  return ConstructorStringParser(input, std::move(tokens.value())).run();
+  // Kept from call to call; the components compiled on the way tokenize into a buffer of their own.
+  thread_local std::vector<Token> tokens;
+  if (Status status = tokenize(input, TokenizePolicy::lenient, tokens); !status) {
+    return std::move(status).take_error();
+  }
+  return ConstructorStringParser(input, tokens).run();
 }
 
 }  // namespace framework::url::pattern

@@ -29,13 +29,16 @@ namespace {
 
 class PatternParser {
  public:
-  PatternParser(std::vector<Token> tokens, const ComponentOptions& options, EncodingCallback encode)
-      : tokens_(std::move(tokens)),
+  PatternParser(const std::vector<Token>& tokens, const ComponentOptions& options,
+                EncodingCallback encode)
+      : tokens_(tokens),
         options_(options),
         encode_(encode),
         segment_wildcard_(segment_wildcard_regexp(options)) {}
 
   Result<PartList> run() {
+    // A component has a few parts at most: most need no second allocation.
+    parts_.reserve(4);
     while (index_ < tokens_.size()) {
       const Token* char_token = consume(TokenType::character);
       const Token* name_token = consume(TokenType::name);
@@ -186,7 +189,7 @@ class PatternParser {
 
   Result<PartList> fail() { return make_error(std::move(error_)); }
 
-  std::vector<Token> tokens_;
+  const std::vector<Token>& tokens_;
   const ComponentOptions& options_;
   EncodingCallback encode_;
   std::string segment_wildcard_;
@@ -201,9 +204,12 @@ class PatternParser {
 
 Result<PartList> parse_pattern_string(std::string_view input, const ComponentOptions& options,
                                       EncodingCallback encode) {
-  Result<std::vector<Token>> tokens = tokenize(input, TokenizePolicy::strict);
-  if (!tokens) return std::move(tokens).take_error();
-  return PatternParser(std::move(tokens.value()), options, encode).run();
+  // Kept from call to call; no encoding callback parses a pattern, so no call nests in another.
+  thread_local std::vector<Token> tokens;
+  if (Status status = tokenize(input, TokenizePolicy::strict, tokens); !status) {
+    return std::move(status).take_error();
+  }
+  return PatternParser(tokens, options, encode).run();
 }
 
 }  // namespace framework::url::pattern

@@ -9,9 +9,11 @@ namespace {
 
 class Tokenizer {
  public:
-  Tokenizer(std::string_view input, TokenizePolicy policy) : input_(input), policy_(policy) {}
+  Tokenizer(std::string_view input, TokenizePolicy policy, std::vector<Token>& tokens)
+      : input_(input), policy_(policy), tokens_(tokens) {}
 
-  Result<std::vector<Token>> run() {
+  Status run() {
+    tokens_.clear();
     // Every token but the end takes at least one byte: one allocation for the whole list.
     tokens_.reserve(input_.size() + 1);
     while (index_ < input_.size()) {
@@ -41,7 +43,7 @@ class Tokenizer {
       }
     }
     add_with_length(TokenType::end, index_, index_);
-    return std::move(tokens_);
+    return {};
   }
 
  private:
@@ -136,11 +138,11 @@ class Tokenizer {
     add_with_length(TokenType::invalid_char, next_position, value_position);
     return true;
   }
-  Result<std::vector<Token>> fail() { return make_error(std::move(error_)); }
+  Status fail() { return make_error(std::move(error_)); }
 
   std::string_view input_;
   TokenizePolicy policy_;
-  std::vector<Token> tokens_;
+  std::vector<Token>& tokens_;
   std::size_t index_ = 0;
   std::size_t next_index_ = 0;
   char32_t code_point_ = 0;
@@ -150,7 +152,15 @@ class Tokenizer {
 }  // namespace
 
 Result<std::vector<Token>> tokenize(std::string_view input, TokenizePolicy policy) {
-  return Tokenizer(input, policy).run();
+  std::vector<Token> tokens;
+  if (Status status = tokenize(input, policy, tokens); !status) {
+    return std::move(status).take_error();
+  }
+  return tokens;
+}
+
+Status tokenize(std::string_view input, TokenizePolicy policy, std::vector<Token>& tokens) {
+  return Tokenizer(input, policy, tokens).run();
 }
 
 }  // namespace framework::url::pattern

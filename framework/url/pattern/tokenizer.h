@@ -33,5 +33,8 @@ enum class TokenizePolicy : std::uint8_t { strict, lenient };
 
 // The views in the tokens point into `input`, which must outlive them.
 [[nodiscard]] Result<std::vector<Token>> tokenize(std::string_view input, TokenizePolicy policy);
+// The same into `tokens`, emptied first, so that a caller can keep one buffer for many inputs.
+[[nodiscard]] Status tokenize(std::string_view input, TokenizePolicy policy,
+                              std::vector<Token>& tokens);
 
 }  // namespace framework::url::pattern
