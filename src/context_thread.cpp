@@ -1,6 +1,7 @@
 #include "src/context_thread.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -16,9 +17,24 @@ struct ThreadWork {
   std::optional<framework::core::AppContext> result;
 };
 
+// The thread's first allocation opens a malloc arena of its own, which glibc then grows a page
+// at a time with one mprotect call each: about a hundred for a context. Growing it up front by
+// about what a context holds takes four; the freed space stays ready for the build.
+void grow_heap_for_context() {
+  constexpr std::size_t kChunk = 96 * 1024;  // under the mmap threshold: from the arena
+  void* chunks[4];
+  for (void*& chunk : chunks) {
+    chunk = std::malloc(kChunk);
+    // Written, so that the pair is not optimised away.
+    if (chunk) *static_cast<volatile char*>(chunk) = 0;
+  }
+  for (void* chunk : chunks) std::free(chunk);
+}
+
 void* context_thread_main(void* arg) {
   auto* work = static_cast<ThreadWork*>(arg);
   pthread_setname_np(pthread_self(), "build-context");
+  grow_heap_for_context();
   try {
     work->result = work->body();
   } catch (const std::exception& e) {

@@ -58,9 +58,29 @@ bool is_plain_domain(std::string_view value) {
 bool is_plain_path(std::string_view value) {
   if (value.empty() || value.front() != '/') return false;
   for (char c : value) {
-    const bool plain = is_lower_alpha(c) || (c >= 'A' && c <= 'Z') || is_digit(c) ||
-                       std::string_view("/-_~!$&'()*+,;=:@").find(c) != std::string_view::npos;
-    if (!plain) return false;
+    if (is_lower_alpha(c) || (c >= 'A' && c <= 'Z') || is_digit(c)) continue;
+    switch (c) {
+      case '/':
+      case '-':
+      case '_':
+      case '~':
+      case '!':
+      case '$':
+      case '&':
+      case '\'':
+      case '(':
+      case ')':
+      case '*':
+      case '+':
+      case ',':
+      case ';':
+      case '=':
+      case ':':
+      case '@':
+        continue;
+      default:
+        return false;
+    }
   }
   return true;
 }

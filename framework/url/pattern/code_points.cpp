@@ -6,10 +6,9 @@ namespace framework::url::pattern {
 
 // The decoder of the Encoding Standard: a maximal invalid subpart becomes one U+FFFD, so the
 // result agrees with what the URL parser makes of the same bytes.
-DecodedCodePoint decode_code_point(std::string_view text, std::size_t index) {
+DecodedCodePoint decode_non_ascii_code_point(std::string_view text, std::size_t index) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(index);
-  if (lead < 0x80) return {lead, 1};
   std::size_t needed = 0;
   char32_t value = 0;
   unsigned char lower = 0x80;
@@ -57,6 +56,9 @@ void append_code_point(std::string& out, char32_t cp) {
 }
 
 std::string to_scalar_value_string(std::string_view text) {
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {

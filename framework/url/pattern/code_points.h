@@ -12,7 +12,14 @@ struct DecodedCodePoint {
   std::size_t length;  // bytes taken; an invalid sequence decodes as U+FFFD
 };
 
-DecodedCodePoint decode_code_point(std::string_view text, std::size_t index);
+// The code point whose first byte, at `index`, is not ASCII.
+DecodedCodePoint decode_non_ascii_code_point(std::string_view text, std::size_t index);
+// Inline for ASCII, which nearly all pattern text is.
+inline DecodedCodePoint decode_code_point(std::string_view text, std::size_t index) {
+  const auto lead = static_cast<unsigned char>(text[index]);
+  if (lead < 0x80) return {lead, 1};
+  return decode_non_ascii_code_point(text, index);
+}
 void append_code_point(std::string& out, char32_t code_point);
 // Replaces every invalid UTF-8 sequence with U+FFFD, as a scalar value string conversion does.
 std::string to_scalar_value_string(std::string_view text);

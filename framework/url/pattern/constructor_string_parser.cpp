@@ -101,14 +101,14 @@ class ConstructorStringParser {
   bool step() {
     switch (state_) {
       case State::init:
-        if (is_non_special(index_, ":")) rewind_and_set_state(State::protocol);
+        if (is_non_special(index_, ':')) rewind_and_set_state(State::protocol);
         break;
       case State::protocol:
-        if (is_non_special(index_, ":")) {
+        if (is_non_special(index_, ':')) {
           if (!compute_protocol_matches_special_scheme()) return false;
           State next = State::pathname;
           std::size_t skip = 1;
-          if (is_non_special(index_ + 1, "/") && is_non_special(index_ + 2, "/")) {
+          if (is_non_special(index_ + 1, '/') && is_non_special(index_ + 2, '/')) {
             next = State::authority;
             skip = 3;
           } else if (protocol_is_special_) {
@@ -118,30 +118,30 @@ class ConstructorStringParser {
         }
         break;
       case State::authority:
-        if (is_non_special(index_, "@")) {
+        if (is_non_special(index_, '@')) {
           rewind_and_set_state(State::username);
-        } else if (is_non_special(index_, "/") || is_search_prefix() || is_hash_prefix()) {
+        } else if (is_non_special(index_, '/') || is_search_prefix() || is_hash_prefix()) {
           rewind_and_set_state(State::hostname);
         }
         break;
       case State::username:
-        if (is_non_special(index_, ":")) {
+        if (is_non_special(index_, ':')) {
           change_state(State::password, 1);
-        } else if (is_non_special(index_, "@")) {
+        } else if (is_non_special(index_, '@')) {
           change_state(State::hostname, 1);
         }
         break;
       case State::password:
-        if (is_non_special(index_, "@")) change_state(State::hostname, 1);
+        if (is_non_special(index_, '@')) change_state(State::hostname, 1);
         break;
       case State::hostname:
-        if (is_non_special(index_, "[")) {
+        if (is_non_special(index_, '[')) {
           ++ipv6_bracket_depth_;
-        } else if (is_non_special(index_, "]")) {
+        } else if (is_non_special(index_, ']')) {
           --ipv6_bracket_depth_;
-        } else if (is_non_special(index_, ":") && ipv6_bracket_depth_ == 0) {
+        } else if (is_non_special(index_, ':') && ipv6_bracket_depth_ == 0) {
           change_state(State::port, 1);
-        } else if (is_non_special(index_, "/")) {
+        } else if (is_non_special(index_, '/')) {
           change_state(State::pathname, 0);
         } else if (is_search_prefix()) {
           change_state(State::search, 1);
@@ -150,7 +150,7 @@ class ConstructorStringParser {
         }
         break;
       case State::port:
-        if (is_non_special(index_, "/")) {
+        if (is_non_special(index_, '/')) {
           change_state(State::pathname, 0);
         } else if (is_search_prefix()) {
           change_state(State::search, 1);
@@ -216,22 +216,22 @@ class ConstructorStringParser {
     return tokens_.back();  // the end token
   }
 
-  bool is_non_special(std::size_t index, std::string_view value) const {
+  bool is_non_special(std::size_t index, char value) const {
     const Token& token = safe_token(index);
-    if (token.value != value) return false;
+    if (token.value.size() != 1 || token.value.front() != value) return false;
     return token.type == TokenType::character || token.type == TokenType::escaped_char ||
            token.type == TokenType::invalid_char;
   }
 
   bool is_search_prefix() const {
-    if (is_non_special(index_, "?")) return true;
+    if (is_non_special(index_, '?')) return true;
     if (tokens_[index_].value != "?") return false;
     if (index_ == 0) return true;
     const TokenType previous = safe_token(index_ - 1).type;
     return !(previous == TokenType::name || previous == TokenType::regexp ||
              previous == TokenType::close || previous == TokenType::asterisk);
   }
-  bool is_hash_prefix() const { return is_non_special(index_, "#"); }
+  bool is_hash_prefix() const { return is_non_special(index_, '#'); }
 
   std::string component_string() const {
     const std::size_t start = safe_token(component_start_).index;
