@@ -21,6 +21,20 @@ WebKitSettings* make_settings(const framework::core::WebviewWindowSettings& sett
   return s;
 }
 
+// The X server's time, asked of the server once per main-loop dispatch: one hand-over brings
+// the window forward twice, and the second request needs no round trip of its own.
+guint32 server_time(GdkWindow* window) {
+  static gint64 asked_in = -1;
+  static guint32 time = 0;
+  GSource* dispatching = g_main_current_source();
+  const gint64 dispatch = dispatching ? g_source_get_time(dispatching) : -1;
+  if (dispatch < 0 || dispatch != asked_in) {
+    time = gdk_x11_get_server_time(window);
+    asked_in = dispatch;
+  }
+  return time;
+}
+
 }  // namespace
 
 WebWindow::WebWindow(framework::core::WindowId id,
@@ -102,7 +116,7 @@ void WebWindow::present() {
   // For "current time" GTK substitutes the last user-interaction time, and without a window
   // manager the X server drops a focus request older than the last focus change.
   if (gdk_window && GDK_IS_X11_WINDOW(gdk_window)) {
-    timestamp = gdk_x11_get_server_time(gdk_window);
+    timestamp = server_time(gdk_window);
   }
   gtk_window_present_with_time(window_, timestamp);
 }

@@ -80,6 +80,13 @@ class LaterLaunchTest(harness.E2ETest):
         s.report(event="load", page="index", href=s.app.url("/spa"))
         return program
 
+    def until(self, probe, what, timeout=10):
+        deadline = time.monotonic() + timeout
+        while not probe():
+            if time.monotonic() > deadline:
+                self.fail("no " + what + " within %d s" % timeout)
+            time.sleep(0.05)
+
     def socket_path(self, s):
         return os.path.join(s.sandbox.runtime_dir, IDENTIFIER + "-siw")
 
@@ -97,6 +104,24 @@ class LaterLaunchTest(harness.E2ETest):
             self.assertNotRegex(later.stdout(), START_LINE)
             self.assertEqual(len(self.main_windows(s)), 1)
             self.assertTrue(first.running())
+
+    def test_each_hand_over_takes_the_focus_back(self):
+        # Focus taken by the root window between two launches: a request stamped with a time
+        # from before that would be dropped by the X server.
+        with self.session() as s:
+            self.first_instance(s)
+            window = s.x.find_window("Brindlemarsh")
+            root = re.search(r"Window id: (0x[0-9a-f]+)", s.x._run("xwininfo", "-root")).group(1)
+            focused = lambda: s.x._run("xdotool", "getwindowfocus", check=False).strip()
+            for path in ("calls/1", "calls/2"):
+                s.x.click(window, 5, 5)
+                s.x._run("xdotool", "windowfocus", str(int(root, 16)))
+                self.until(lambda: focused() != str(window), "focus elsewhere")
+                mark = s.reports.mark()
+                later = s.launch(args=["brindlemarsh://open/" + path], app_url=s.app.url("/spa"))
+                self.assertEqual(later.wait_exit(), 0, later.describe())
+                s.report(event="load", page="index", since=mark, href=s.app.url("/spa/" + path))
+                self.until(lambda: focused() == str(window), "focus back on " + path)
 
     def test_flags_toggle_the_running_inspector_and_a_bad_address_hands_nothing_over(self):
         with self.session() as s:
