@@ -110,33 +110,30 @@ class Resolver {
       entries.reserve(entries.size() + (capability_->local ? 1 : 0) +
                       capability_->remote_urls.size());
       if (capability_->local) {
-        auto entry = make_entry(std::nullopt);
-        if (!entry) return std::move(entry).take_error();
-        entries.push_back(std::move(*entry));
+        if (Status s = add_entry(entries, std::nullopt); !s) return s;
       }
       for (std::string_view url : capability_->remote_urls) {
-        auto entry = make_entry(url);
-        if (!entry) return std::move(entry).take_error();
-        entries.push_back(std::move(*entry));
+        if (Status s = add_entry(entries, url); !s) return s;
       }
     }
     return {};
   }
 
-  // Each entry parses and owns its own patterns.
-  Result<AccessEntry> make_entry(std::optional<std::string_view> url) const {
-    AccessEntry entry;
+  // Each entry parses and owns its own patterns. Built in its place: a parsed address pattern
+  // is large to move.
+  Status add_entry(std::vector<AccessEntry>& entries, std::optional<std::string_view> url) const {
+    AccessEntry& entry = entries.emplace_back();
     if (url) {
       auto pattern = RemoteUrlPattern::parse(*url);
       if (!pattern) return std::move(pattern).take_error();
-      entry.remote = std::move(*pattern);
+      entry.remote.emplace(std::move(*pattern));
     }
     for (std::string_view window : capability_->windows) {
       auto pattern = LabelPattern::parse(window);
       if (!pattern) return std::move(pattern).take_error();
       entry.windows.push_back(std::move(*pattern));
     }
-    return entry;
+    return {};
   }
 
   const PermissionManifests& manifests_;

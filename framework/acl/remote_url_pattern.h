@@ -34,7 +34,7 @@ class RemoteUrlPattern {
   }
 
  private:
-  RemoteUrlPattern(std::string text, url::pattern::UrlPattern compiled)
+  RemoteUrlPattern(std::string&& text, url::pattern::UrlPattern&& compiled)
       : text_(std::move(text)), compiled_(std::move(compiled)) {}
   std::string text_;
   url::pattern::UrlPattern compiled_;

@@ -10,5 +10,7 @@ namespace framework::url::pattern {
 std::string escape_regexp_string(std::string_view input);
 // URL Pattern Standard, "escape-a-pattern-string"
 std::string escape_pattern_string(std::string_view input);
+// The same, appended to `out`.
+void append_escaped_pattern_string(std::string& out, std::string_view input);
 
 }  // namespace framework::url::pattern

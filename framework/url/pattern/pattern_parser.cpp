@@ -31,10 +31,7 @@ class PatternParser {
  public:
   PatternParser(const std::vector<Token>& tokens, const ComponentOptions& options,
                 EncodingCallback encode)
-      : tokens_(tokens),
-        options_(options),
-        encode_(encode),
-        segment_wildcard_(segment_wildcard_regexp(options)) {}
+      : tokens_(tokens), options_(options), encode_(encode) {}
 
   Result<PartList> run() {
     // A component has a few parts at most: most need no second allocation.
@@ -153,23 +150,19 @@ class PatternParser {
       return true;
     }
     Part part;
-    std::string regexp_value;
+    // A name alone takes the segment wildcard, "*" the full one, and an expression that spells
+    // either of them out counts as that wildcard.
     if (regexp_or_wildcard == nullptr) {
-      regexp_value = segment_wildcard_;
-    } else if (regexp_or_wildcard->type == TokenType::asterisk) {
-      regexp_value = kFullWildcardRegexp;
-    } else {
-      regexp_value = regexp_or_wildcard->value;
-    }
-    part.type = PartType::regexp;
-    if (regexp_value == segment_wildcard_) {
       part.type = PartType::segment_wildcard;
-      regexp_value.clear();
-    } else if (regexp_value == kFullWildcardRegexp) {
+    } else if (regexp_or_wildcard->type == TokenType::asterisk ||
+               regexp_or_wildcard->value == kFullWildcardRegexp) {
       part.type = PartType::full_wildcard;
-      regexp_value.clear();
+    } else if (regexp_or_wildcard->value == segment_wildcard()) {
+      part.type = PartType::segment_wildcard;
+    } else {
+      part.type = PartType::regexp;
+      part.value = regexp_or_wildcard->value;
     }
-    part.value = std::move(regexp_value);
     part.modifier = modifier;
     if (name_token != nullptr) {
       part.name = name_token->value;
@@ -188,6 +181,12 @@ class PatternParser {
   }
 
   Result<PartList> fail() { return make_error(std::move(error_)); }
+
+  // Built when first compared with: most components hold no expression.
+  const std::string& segment_wildcard() {
+    if (segment_wildcard_.empty()) segment_wildcard_ = segment_wildcard_regexp(options_);
+    return segment_wildcard_;
+  }
 
   const std::vector<Token>& tokens_;
   const ComponentOptions& options_;

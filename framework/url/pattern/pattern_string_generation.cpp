@@ -24,9 +24,11 @@ std::string generate_pattern_string(const PartList& parts, const ComponentOption
     const Part* next = index + 1 < parts.size() ? &parts[index + 1] : nullptr;
     if (part.type == PartType::fixed_text) {
       if (part.modifier == PartModifier::none) {
-        result += escape_pattern_string(part.value);
+        append_escaped_pattern_string(result, part.value);
       } else {
-        result.append("{").append(escape_pattern_string(part.value)).append("}");
+        result += '{';
+        append_escaped_pattern_string(result, part.value);
+        result += '}';
         result += modifier_text(part.modifier);
       }
       continue;
@@ -50,7 +52,7 @@ std::string generate_pattern_string(const PartList& parts, const ComponentOption
       needs_grouping = true;
     }
     if (needs_grouping) result += "{";
-    result += escape_pattern_string(part.prefix);
+    append_escaped_pattern_string(result, part.prefix);
     if (custom_name) result.append(":").append(part.name);
     if (part.type == PartType::regexp) {
       result.append("(").append(part.value).append(")");
@@ -71,7 +73,7 @@ std::string generate_pattern_string(const PartList& parts, const ComponentOption
         starts_with_name_code_point(part.suffix)) {
       result += "\\";
     }
-    result += escape_pattern_string(part.suffix);
+    append_escaped_pattern_string(result, part.suffix);
     if (needs_grouping) result += "}";
     result += modifier_text(part.modifier);
   }
