@@ -442,11 +442,13 @@ const ManifestRow kManifests[] = {
     {"updater", kUpdaterCommands, Rule::allow_and_deny, kUpdaterDefaults, std::nullopt},
 };
 
-std::string kebab(std::string_view command) {
-  std::string out(command);
-  for (char& c : out)
-    if (c == '_') c = '-';
-  return out;
+// "allow-" or "deny-" and the command in kebab case, built in one buffer.
+std::string rule_id(std::string_view rule, std::string_view command) {
+  std::string id;
+  id.reserve(rule.size() + command.size());
+  id += rule;
+  for (char c : command) id += c == '_' ? '-' : c;
+  return id;
 }
 
 void add(PermissionManifest& manifest, Permission permission) {
@@ -454,14 +456,25 @@ void add(PermissionManifest& manifest, Permission permission) {
   manifest.permissions.insert_or_assign(std::move(id), std::move(permission));
 }
 
+enum class Effect { allow, deny };
+
+// A permission that allows or denies one command; the command's text is copied once.
+Permission command_permission(Effect effect, std::string_view command) {
+  Permission permission;
+  const bool allow = effect == Effect::allow;
+  permission.id = rule_id(allow ? "allow-" : "deny-", command);
+  (allow ? permission.allowed_commands : permission.denied_commands).emplace_back(command);
+  return permission;
+}
+
 PermissionManifest build_manifest(const ManifestRow& row) {
   PermissionManifest manifest;
   manifest.key = std::string(row.key);
   for (std::string_view command : row.commands)
-    add(manifest, Permission{"allow-" + kebab(command), {std::string(command)}, {}, {}, {}});
+    add(manifest, command_permission(Effect::allow, command));
   if (row.rule == Rule::allow_and_deny) {
     for (std::string_view command : row.commands)
-      add(manifest, Permission{"deny-" + kebab(command), {}, {std::string(command)}, {}, {}});
+      add(manifest, command_permission(Effect::deny, command));
   }
   if (row.scope_permission) {
     std::vector<framework::json::Value> scope;
