@@ -17,8 +17,7 @@ Result<const BrotliLibrary*> brotli_library() {
                l.find("BrotliDecoderDecompressStream", b.decompress_stream) &&
                l.find("BrotliDecoderDestroyInstance", b.destroy_instance);
       });
-  if (!loaded.error.empty()) return make_error(loaded.error);
-  return &loaded.table;
+  return base::table_or_error(loaded);
 }
 
 }  // namespace framework::assets

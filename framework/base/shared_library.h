@@ -36,6 +36,13 @@ struct FunctionTable {
   std::string error;
 };
 
+// The table, or the error that left it unfilled.
+template <typename Table>
+Result<const Table*> table_or_error(const FunctionTable<Table>& loaded) {
+  if (!loaded.error.empty()) return make_error(loaded.error);
+  return &loaded.table;
+}
+
 // Opens `name` and lets `fill` find the table's functions; it answers false for a missing one.
 template <typename Table, typename Fill>
 FunctionTable<Table> load_functions(const char* name, Fill fill) {

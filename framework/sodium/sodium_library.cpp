@@ -29,8 +29,7 @@ base::FunctionTable<SodiumLibrary> open_sodium() {
 
 Result<const SodiumLibrary*> sodium_library() {
   static const base::FunctionTable<SodiumLibrary> loaded = open_sodium();
-  if (!loaded.error.empty()) return make_error(loaded.error);
-  return &loaded.table;
+  return base::table_or_error(loaded);
 }
 
 }  // namespace framework::sodium

@@ -30,8 +30,7 @@ base::FunctionTable<CurlLibrary> open_curl() {
 
 Result<const CurlLibrary*> curl_library() {
   static const base::FunctionTable<CurlLibrary> loaded = open_curl();
-  if (!loaded.error.empty()) return make_error(loaded.error);
-  return &loaded.table;
+  return base::table_or_error(loaded);
 }
 
 }  // namespace framework::updater

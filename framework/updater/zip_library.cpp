@@ -25,8 +25,7 @@ Result<const ZipLibrary*> zip_library() {
                l.find("zip_source_buffer_create", z.source_buffer_create) &&
                l.find("zip_source_free", z.source_free);
       });
-  if (!loaded.error.empty()) return make_error(loaded.error);
-  return &loaded.table;
+  return base::table_or_error(loaded);
 }
 
 }  // namespace framework::updater

@@ -23,8 +23,7 @@ Result<const IcuLibrary*> icu_library() {
                l.find(BRM_ICU_NAME(uidna_openUTS46), icu.open_uts46) &&
                l.find(BRM_ICU_NAME(uidna_nameToASCII_UTF8), icu.name_to_ascii_utf8);
       });
-  if (!loaded.error.empty()) return make_error(loaded.error);
-  return &loaded.table;
+  return base::table_or_error(loaded);
 }
 
 }  // namespace framework::url

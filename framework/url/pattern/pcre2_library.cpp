@@ -26,8 +26,7 @@ Result<const Pcre2Library*> pcre2_library() {
                l.find("pcre2_match_8", p.match) &&
                l.find("pcre2_get_ovector_pointer_8", p.get_ovector_pointer);
       });
-  if (!loaded.error.empty()) return make_error(loaded.error);
-  return &loaded.table;
+  return base::table_or_error(loaded);
 }
 
 }  // namespace framework::url::pattern
