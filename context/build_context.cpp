@@ -1,7 +1,10 @@
 #include "context/build_context.h"
 
-#include <iostream>
+#include <unistd.h>
+
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 #include "context/app_config.h"
@@ -58,7 +61,15 @@ std::optional<framework::core::AppContext> build_app_context(framework::assets::
 }
 
 std::optional<framework::core::AppContext> build_app_context(framework::assets::AssetTable assets) {
-  return build_app_context(assets, builtin_context_sources(), std::cerr);
+  // Standard error written directly: the standard streams' own set-up costs every launch.
+  std::ostringstream report;
+  std::optional<framework::core::AppContext> context =
+      build_app_context(assets, builtin_context_sources(), report);
+  const std::string text = report.str();
+  if (!text.empty()) {
+    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+  }
+  return context;
 }
 
 std::optional<framework::core::AppContext> build_context_on_thread(

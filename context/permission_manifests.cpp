@@ -416,7 +416,7 @@ struct ManifestRow {
 
 constexpr Names kEmptyDefaultSet{};
 
-const ManifestRow kManifests[] = {
+constexpr ManifestRow kManifests[] = {
     {"__app-acl__", kAppAclCommands, Rule::allow_only, std::nullopt, std::nullopt},
     {"core", {}, Rule::allow_and_deny, kCoreDefaults, std::nullopt},
     {"core:app", kCoreAppCommands, Rule::allow_and_deny, kCoreAppDefaults, std::nullopt},
