@@ -21,7 +21,7 @@ bool is_lower_alpha(char c) {
   return c >= 'a' && c <= 'z';
 }
 bool is_digit(char c) {
-  return c >= '0' && c <= '9';
+  return is_ascii_digit(static_cast<unsigned char>(c));
 }
 
 // A lower-case scheme: the parser would give it back as it is.
@@ -58,7 +58,7 @@ bool is_plain_domain(std::string_view value) {
 bool is_plain_path(std::string_view value) {
   if (value.empty() || value.front() != '/') return false;
   for (char c : value) {
-    if (is_lower_alpha(c) || (c >= 'A' && c <= 'Z') || is_digit(c)) continue;
+    if (is_ascii_alpha(static_cast<unsigned char>(c)) || is_digit(c)) continue;
     switch (c) {
       case '/':
       case '-':

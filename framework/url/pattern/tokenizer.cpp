@@ -152,14 +152,6 @@ class Tokenizer {
 
 }  // namespace
 
-Result<std::vector<Token>> tokenize(std::string_view input, TokenizePolicy policy) {
-  std::vector<Token> tokens;
-  if (Status status = tokenize(input, policy, tokens); !status) {
-    return std::move(status).take_error();
-  }
-  return tokens;
-}
-
 Status tokenize(std::string_view input, TokenizePolicy policy, std::vector<Token>& tokens) {
   return Tokenizer(input, policy, tokens).run();
 }

@@ -31,9 +31,8 @@ struct Token {
 
 enum class TokenizePolicy : std::uint8_t { strict, lenient };
 
-// The views in the tokens point into `input`, which must outlive them.
-[[nodiscard]] Result<std::vector<Token>> tokenize(std::string_view input, TokenizePolicy policy);
-// The same into `tokens`, emptied first, so that a caller can keep one buffer for many inputs.
+// Into `tokens`, emptied first, so that a caller can keep one buffer for many inputs. The views
+// in the tokens point into `input`, which must outlive them.
 [[nodiscard]] Status tokenize(std::string_view input, TokenizePolicy policy,
                               std::vector<Token>& tokens);
 

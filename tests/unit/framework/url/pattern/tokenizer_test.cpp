@@ -32,13 +32,15 @@ TEST(Tokenizer, SplitsPatternSyntaxIntoTokens) {
       {"(a\\)b)", "RE", {"a\\)b"}},
       {"", "E", {}},
   };
+  // One buffer for every case: each call empties it first.
+  std::vector<Token> tokens;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    Result<std::vector<Token>> tokens = tokenize(c.input, TokenizePolicy::strict);
-    ASSERT_TRUE(tokens) << tokens.error();
-    EXPECT_EQ(shape(*tokens), c.shape);
+    Status tokenized = tokenize(c.input, TokenizePolicy::strict, tokens);
+    ASSERT_TRUE(tokenized) << tokenized.error();
+    EXPECT_EQ(shape(tokens), c.shape);
     std::vector<std::string> values;
-    for (std::size_t i = 0; i + 1 < tokens->size(); ++i) values.emplace_back((*tokens)[i].value);
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) values.emplace_back(tokens[i].value);
     EXPECT_EQ(values, c.values);
   }
 }
@@ -57,14 +59,15 @@ TEST(Tokenizer, StrictFailsWhereLenientMarksAnInvalidChar) {
       {"()", "icE"},           // nor be empty
       {"(ab", "iccE"},         // and must close
   };
+  std::vector<Token> tokens;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    Result<std::vector<Token>> strict = tokenize(c.input, TokenizePolicy::strict);
+    Status strict = tokenize(c.input, TokenizePolicy::strict, tokens);
     ASSERT_FALSE(strict);
     EXPECT_NE(strict.error().find("invalid pattern"), std::string::npos);
-    Result<std::vector<Token>> lenient = tokenize(c.input, TokenizePolicy::lenient);
+    Status lenient = tokenize(c.input, TokenizePolicy::lenient, tokens);
     ASSERT_TRUE(lenient);
-    EXPECT_EQ(shape(*lenient), c.lenient_shape);
+    EXPECT_EQ(shape(tokens), c.lenient_shape);
   }
 }
 
